@@ -1,0 +1,111 @@
+// The Tk binding under Wine: words stay data, callbacks report their errors and the loop
+// goes on, photos keep their pixels.
+// gtest first: Tk's X11 headers define macros such as Bool.
+#include <gtest/gtest.h>
+
+#include "common/program_dir.h"
+#include "ui/tk/photo.h"
+#include "ui/tk/tk_interp.h"
+
+#include <memory>
+
+namespace vantrel::tk {
+namespace {
+
+std::filesystem::path library_dir() {
+    // Test programs sit in tests/, the program and its libraries in bin/.
+    return program_dir().parent_path() / "bin" / "lib";
+}
+
+class TkBinding : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { interp_ = std::make_unique<TkInterp>(library_dir()); }
+    static void TearDownTestSuite() { interp_.reset(); }
+    static std::unique_ptr<TkInterp> interp_;
+    TkInterp& tk() { return *interp_; }
+};
+std::unique_ptr<TkInterp> TkBinding::interp_;
+
+TEST_F(TkBinding, TextThatLooksLikeScriptIsShownLiterally) {
+    tk().set_var("x", TclObj("substituted"));
+    int n = 0;
+    for (const char* text : {"[exit 3]", "{", "$x", "}\"[set x boom]\"{", "\\"}) {
+        const std::string path = ".literal" + std::to_string(n++);
+        tk().call({"label", path, "-text", text});
+        tk().call({"pack", path});
+        tk().process_pending();
+        EXPECT_EQ(tk().call({path, "cget", "-text"}).str(), text);
+    }
+    EXPECT_EQ(tk().get_var("x").str(), "substituted");
+}
+
+TEST_F(TkBinding, ThrowingCallbackIsReportedAndTheLoopGoesOn) {
+    std::vector<std::string> reports;
+    tk().set_error_reporter([&](const std::string& report) { reports.push_back(report); });
+    Command failing = tk().command([](const Words&) { throw std::runtime_error("boom"); });
+    std::vector<std::string> received;
+    Command recording = tk().command([&](const Words& args) {
+        for (const auto& a : args) {
+            received.push_back(a.str());
+        }
+    });
+    // `after` joins its words into a script, so only a bare command name goes through it;
+    // data reaches a callback as words of its own.
+    tk().call({"after", "0", failing});
+    Timer later = tk().schedule(10, [&] { tk().call({recording, "[exit 4]", "$x"}); });
+    Timer stop = tk().schedule(30, [&] { tk().quit(); });
+    tk().run();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_NE(reports[0].find("boom"), std::string::npos);
+    EXPECT_EQ(received, (std::vector<std::string>{"[exit 4]", "$x"}));
+
+    Timer throwing = tk().schedule(0, [] { throw std::runtime_error("timer boom"); });
+    Timer stop2 = tk().schedule(20, [&] { tk().quit(); });
+    tk().run();
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_NE(reports[1].find("timer boom"), std::string::npos);
+    tk().set_error_reporter(nullptr);
+}
+
+TEST_F(TkBinding, TclErrorsBecomeExceptionsAndCommandsGoWithTheirHandles) {
+    EXPECT_THROW(tk().call({"no_such_command"}), TclError);
+    std::string name;
+    {
+        Command c = tk().command([](const Words&) {});
+        name = c.name();
+        EXPECT_EQ(tk().call({"info", "commands", name}).str(), name);
+    }
+    EXPECT_EQ(tk().call({"info", "commands", name}).str(), "");
+    Timer t = tk().schedule(10000, [] {});
+    EXPECT_TRUE(t.pending());
+    t.cancel();
+    EXPECT_FALSE(t.pending());
+}
+
+TEST_F(TkBinding, PhotoReadsBackTheSamePixels) {
+    for (int channels : {3, 4}) {
+        const int width = 7, height = 5;
+        std::vector<std::uint8_t> pixels(static_cast<size_t>(width) * height * channels);
+        for (size_t i = 0; i < pixels.size(); ++i) {
+            pixels[i] = static_cast<std::uint8_t>(i * 37 + 11);
+        }
+        if (channels == 4) {
+            for (size_t i = 3; i < pixels.size(); i += 4) {
+                pixels[i] = 255; // Tk keeps straight alpha only for opaque pixels exactly
+            }
+        }
+        Photo photo(tk(), PixelView{pixels.data(), width, height, channels, width * channels});
+        const PhotoPixels back = photo.read();
+        ASSERT_EQ(back.width, width);
+        ASSERT_EQ(back.height, height);
+        for (int i = 0; i < width * height; ++i) {
+            for (int c = 0; c < 3; ++c) {
+                EXPECT_EQ(back.rgba[i * 4 + c], pixels[i * channels + c]) << channels << " " << i;
+            }
+            EXPECT_EQ(back.rgba[i * 4 + 3], 255);
+        }
+    }
+}
+
+} // namespace
+} // namespace vantrel::tk
