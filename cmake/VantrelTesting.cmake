@@ -19,3 +19,13 @@ function(vantrel_add_test)
            WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS "${T_LABELS}")
 endfunction()
+
+# vantrel_add_test_program(NAME name SOURCES ... [LIBS ...])
+# A helper program that tests start (a second clipboard owner, a mutex holder, ...). It lands
+# beside the test programs; tests find it next to their own executable.
+function(vantrel_add_test_program)
+  cmake_parse_arguments(P "" "NAME" "SOURCES;LIBS" ${ARGN})
+  add_executable(${P_NAME} ${P_SOURCES})
+  set_target_properties(${P_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  target_link_libraries(${P_NAME} PRIVATE ${P_LIBS} vantrel_core)
+endfunction()
