@@ -1,0 +1,55 @@
+#include "ui/window_placement_rules.h"
+
+#include <gtest/gtest.h>
+
+namespace vantrel {
+
+void PrintTo(const FittedWindow& f, std::ostream* os) {
+    *os << "(" << f.width << ", " << f.height << ", " << f.x << ", " << f.y << ")";
+}
+
+namespace {
+
+TEST(FitClientToWorkArea, WorkedRows) {
+    const struct {
+        PixelSize client;
+        PixelSize chrome;
+        PixelRect work_area;
+        FittedWindow expected;
+    } cases[] = {
+        // Fits: centred, a third of the free height above.
+        {{580, 700}, {16, 39}, {0, 0, 960, 900}, {580, 700, 182, 53}},
+        // Too tall: the height shrinks to fit with both margins; the top sits at the margin.
+        {{725, 875}, {16, 39}, {0, 0, 800, 600}, {725, 545, 29, 8}},
+        // A monitor left of and above the primary: floor division on negative coordinates.
+        {{580, 700}, {16, 39}, {-800, -100, 0, 900}, {580, 700, -698, -13}},
+        // A tiny work area: the margin is an eighth of it and the client stays at least 1 x 1.
+        {{580, 700}, {16, 39}, {0, 0, 40, 30}, {18, 1, 3, 3}},
+        // Negative chrome counts as none.
+        {{580, 700}, {-3, 39}, {0, 0, 960, 900}, {580, 700, 190, 53}},
+        // An odd free width: the extra pixel goes to the right.
+        {{500, 300}, {16, 39}, {0, 0, 801, 600}, {500, 300, 142, 87}},
+        // A frame wider than the work area: floor division, not truncation, of a negative.
+        {{50, 50}, {30, 0}, {0, 0, 20, 200}, {1, 50, -6, 50}},
+        // A frame taller than the work area: the top is held at the margin.
+        {{50, 50}, {0, 60}, {0, -50, 100, 0}, {50, 1, 25, -44}},
+        // An empty work area still gives a 1 x 1 client.
+        {{580, 700}, {16, 39}, {10, 10, 10, 10}, {1, 1, 1, 10}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(fit_client_to_work_area(c.client, c.chrome, c.work_area), c.expected)
+            << c.work_area[0] << "," << c.work_area[1] << "," << c.work_area[2] << ","
+            << c.work_area[3];
+    }
+}
+
+TEST(FitClientToWorkArea, MarginIsAParameter) {
+    EXPECT_EQ(fit_client_to_work_area({725, 875}, {16, 39}, {0, 0, 800, 600}, 20),
+              (FittedWindow{725, 521, 29, 20}));
+    // A negative margin counts as none.
+    EXPECT_EQ(fit_client_to_work_area({725, 875}, {16, 39}, {0, 0, 800, 600}, -5),
+              (FittedWindow{725, 561, 29, 0}));
+}
+
+} // namespace
+} // namespace vantrel
