@@ -1,8 +1,7 @@
 #include "common/program_dir.h"
 
-#include <windows.h>
-
 #include <string>
+#include <windows.h>
 
 namespace vantrel {
 

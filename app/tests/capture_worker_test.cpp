@@ -1,11 +1,10 @@
 #include "app/capture_worker.h"
 #include "app/event_queue.h"
 
-#include <gtest/gtest.h>
-
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <gtest/gtest.h>
 #include <thread>
 #include <vector>
 

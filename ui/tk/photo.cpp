@@ -19,7 +19,9 @@ Photo& Photo::operator=(Photo&& other) noexcept {
     return *this;
 }
 
-Photo::~Photo() { release(); }
+Photo::~Photo() {
+    release();
+}
 
 void Photo::release() {
     if (interp_) {

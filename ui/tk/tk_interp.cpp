@@ -57,7 +57,9 @@ Timer& Timer::operator=(Timer&& other) noexcept {
     return *this;
 }
 
-bool Timer::pending() const { return interp_ && interp_->timer_pending(id_); }
+bool Timer::pending() const {
+    return interp_ && interp_->timer_pending(id_);
+}
 
 void Timer::cancel() {
     if (interp_) {
@@ -190,7 +192,8 @@ void TkInterp::set_var(const std::string& name, const TclObj& value) {
 }
 
 TclObj TkInterp::get_var(const std::string& name) {
-    Tcl_Obj* value = Tcl_GetVar2Ex(interp_, name.c_str(), nullptr, TCL_GLOBAL_ONLY | TCL_LEAVE_ERR_MSG);
+    Tcl_Obj* value =
+        Tcl_GetVar2Ex(interp_, name.c_str(), nullptr, TCL_GLOBAL_ONLY | TCL_LEAVE_ERR_MSG);
     if (!value) {
         throw TclError(error_text(interp_));
     }

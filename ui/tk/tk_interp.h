@@ -10,14 +10,13 @@
 #include "ui/tk/tcl_error.h"
 #include "ui/tk/tcl_obj.h"
 
-#include <tk.h>
-
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <tk.h>
 
 namespace vantrel::tk {
 

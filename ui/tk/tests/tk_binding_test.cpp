@@ -1,12 +1,11 @@
 // The Tk binding under Wine: words stay data, callbacks report their errors and the loop
 // goes on, photos keep their pixels.
 // gtest first: Tk's X11 headers define macros such as Bool.
-#include <gtest/gtest.h>
-
 #include "common/program_dir.h"
 #include "ui/tk/photo.h"
 #include "ui/tk/tk_interp.h"
 
+#include <gtest/gtest.h>
 #include <memory>
 
 namespace vantrel::tk {
