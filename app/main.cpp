@@ -1,19 +1,132 @@
-// Proves the pipeline: the Tk root starts from the libraries beside the program, its loop
-// runs briefly, and the program exits 0.
+// The entry point: command line, icon file, single instance, then the controller.
+#include "app/command_line.h"
+#include "app/console.h"
+#include "app/constants.h"
+#include "app/fatal.h"
+#include "app/plovik.h"
+#include "capture/windows_dpi.h"
+#include "common/errors.h"
 #include "common/program_dir.h"
-#include "ui/tk/tk_interp.h"
+#include "common/windows_text.h"
+#include "instance/windows_instance.h"
+#include "runtime/json_file.h"
+#include "runtime/preferences.h"
+#include "selfcheck/report.h"
+#include "tray/icon_drawing.h"
 
-#include <cstdio>
+#include <memory>
+#include <optional>
+#include <shellapi.h>
+#include <string>
+#include <vector>
+#include <windows.h>
 
-int main() {
+namespace vantrel {
+namespace {
+
+std::vector<std::string> command_line_arguments() {
+    int count = 0;
+    wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &count);
+    std::vector<std::string> arguments;
+    for (int i = 1; argv && i < count; ++i) {
+        arguments.push_back(narrow(argv[i]));
+    }
+    LocalFree(argv);
+    return arguments;
+}
+
+std::string path_text(const std::filesystem::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
+int write_icon_file(const std::filesystem::path& here) {
     try {
-        vantrel::tk::TkInterp tk(vantrel::program_dir() / "lib");
-        tk.call({"wm", "withdraw", "."});
-        vantrel::tk::Timer stop = tk.schedule(200, [&] { tk.quit(); });
-        tk.run();
+        print_line(path_text(write_ico(here / ICON_FILE_NAME)));
         return 0;
     } catch (const std::exception& error) {
-        std::printf("%s\n", error.what());
+        print_line(std::string("Vantrel could not write its icon file: ") + error.what());
         return 1;
     }
+}
+
+// A start that found Vantrel running hands its request over and ends.
+void hand_over(WindowsInstance& instance, const CommandLineOptions& options) {
+    instance.signal(options.quit_existing);
+    if (options.quit_existing) {
+        instance.wait_for_exit();
+    }
+    if (options.smoke_report) {
+        atomic_json(std::filesystem::u8path(*options.smoke_report),
+                    secondary_instance_report(options.quit_existing, GetCurrentProcessId()));
+    }
+}
+
+int run(const Preferences& preferences, const CommandLineOptions& options) {
+    std::unique_ptr<WindowsInstance> instance;
+    try {
+        instance = std::make_unique<WindowsInstance>();
+        if (!instance->primary()) {
+            hand_over(*instance, options);
+            return 0;
+        }
+        if (options.quit_existing) {
+            return 0; // nothing runs that could quit
+        }
+        preferences.migrate();
+        enable_dpi_awareness();
+        std::optional<CommandLineOptions> smoke;
+        if (options.smoke_test) {
+            smoke = options;
+        }
+        Plovik controller(preferences, instance.get(), smoke, program_dir());
+        controller.run();
+        return 0;
+    } catch (const std::exception& error) {
+        const bool primary = instance && instance->primary();
+        if (options.smoke_test || options.smoke_report || options.quit_existing) {
+            if (options.smoke_report) {
+                try {
+                    atomic_json(std::filesystem::u8path(*options.smoke_report),
+                                startup_error_report(error.what(), primary));
+                } catch (const std::exception& report_error) {
+                    print_line(std::string("Vantrel could not write its report: ") +
+                               report_error.what());
+                }
+            }
+            print_line(error.what());
+        } else {
+            return fatal(std::string("Vantrel could not start.\n\n") + error.what());
+        }
+        return 1; // the instance closes as `instance` goes, after the box or the report
+    }
+}
+
+int start() {
+    const std::filesystem::path here = program_dir();
+    std::optional<Preferences> preferences;
+    try {
+        preferences.emplace(here);
+    } catch (const std::exception& error) {
+        print_line(std::string("Vantrel could not start.\n\n") + error.what());
+        return 1;
+    }
+    const CommandLineResult parsed = parse_command_line(command_line_arguments());
+    if (const auto* exit = std::get_if<CommandLineExit>(&parsed)) {
+        write_stdout(exit->standard_output);
+        write_stderr(exit->standard_error);
+        return exit->status;
+    }
+    const auto& options = std::get<CommandLineOptions>(parsed);
+    if (options.write_icon) {
+        return write_icon_file(here);
+    }
+    return run(*preferences, options);
+}
+
+} // namespace
+} // namespace vantrel
+
+int main() {
+    return vantrel::start();
 }

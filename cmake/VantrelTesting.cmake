@@ -1,11 +1,14 @@
 # vantrel_add_test(NAME name SOURCES ... [LIBS ...] [WINDOWS_ONLY] [TIMEOUT seconds]
-#                  [LABELS ...] [ARGS ...])
+#                  [LABELS ...] [ARGS ...] [RESOURCE_LOCK ...])
+# Tests that start the real vantrel.exe take the lock "vantrel_instance": only one program
+# per user may own the single instance.
 # One ctest entry per test program; in the windows flavour it runs under Wine through
 # CMAKE_CROSSCOMPILING_EMULATOR. Core tests build in both flavours.
 enable_testing()
 
 function(vantrel_add_test)
-  cmake_parse_arguments(T "WINDOWS_ONLY" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS;ARGS" ${ARGN})
+  cmake_parse_arguments(T "WINDOWS_ONLY" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS;ARGS;RESOURCE_LOCK"
+                        ${ARGN})
   if(T_WINDOWS_ONLY AND NOT WIN32)
     return()
   endif()
@@ -18,6 +21,9 @@ function(vantrel_add_test)
   add_test(NAME ${T_NAME} COMMAND ${T_NAME} ${T_ARGS}
            WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS "${T_LABELS}")
+  if(T_RESOURCE_LOCK)
+    set_tests_properties(${T_NAME} PROPERTIES RESOURCE_LOCK "${T_RESOURCE_LOCK}")
+  endif()
 endfunction()
 
 # vantrel_add_test_program(NAME name SOURCES ... [LIBS ...])

@@ -1,0 +1,203 @@
+#include "app/plovik.h"
+
+#include "app/console.h"
+#include "app/constants.h"
+#include "app/event_pump.h"
+#include "app/fatal.h"
+#include "common/numbers.h"
+#include "instance/windows_instance.h"
+#include "runtime/json_file.h"
+#include "selfcheck/report.h"
+#include "tray/icon_drawing.h"
+#include "ui/tk/image_photo.h"
+
+#include <process.h>
+
+namespace vantrel {
+
+namespace {
+
+constexpr int PUMP_PERIOD_MS = 12;
+constexpr int SMOKE_REPORT_DELAY_MS = 500;
+constexpr int DEFAULT_ICON_SIZE = 64;
+
+std::string path_text(const std::filesystem::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
+} // namespace
+
+Plovik::Plovik(const Preferences& preferences_, WindowsInstance* instance_,
+               std::optional<CommandLineOptions> smoke_, std::filesystem::path here)
+    : preferences(preferences_), instance(instance_), smoke(std::move(smoke_)),
+      here_(std::move(here)) {
+    // The interface contract, then the saved theme (the contract gives the default).
+    interface = load_interface(here_, here_);
+    theme = preferences.load_theme(interface.at("defaultTheme").get<std::string>());
+    _apply_palette();
+    if (auto saved = load_config(preferences)) {
+        cfg.store(std::make_shared<const Binding>(std::move(*saved)));
+    }
+    worker = std::make_unique<CaptureWorker>();
+
+    root = std::make_unique<tk::TkInterp>(here_ / "lib");
+    root->set_error_reporter([](const std::string& report) { write_stderr(report); });
+    root->call({"wm", "withdraw", "."});
+
+    ui_scale = ui_scale_for(root->call({"winfo", "fpixels", ".", "1i"}).as_double());
+    try {
+        root->call({"wm", "iconphoto", ".", "-default", _photo(DEFAULT_ICON_SIZE)});
+    } catch (const std::exception&) {
+        // A window without the drawn icon still works.
+    }
+    pump_timer_ = root->schedule(PUMP_PERIOD_MS, [this] { _pump(); });
+}
+
+Plovik::~Plovik() {
+    // The worker's running job finishes before the process goes; queued ones were cancelled.
+    worker.reset();
+    pump_timer_.cancel();
+    smoke_timers_.clear();
+    icon_images.clear();
+    root.reset();
+}
+
+void Plovik::_apply_palette() {
+    palette = apply_palette(interface, theme);
+}
+
+void Plovik::run() {
+    if (smoke) {
+        smoke_timers_.push_back(
+            root->schedule(SMOKE_REPORT_DELAY_MS, [this] { _write_smoke_report(); }));
+        const auto hold_ms = round_half_even(smoke->smoke_hold_seconds * 1000.0);
+        smoke_timers_.push_back(root->schedule(static_cast<int>(hold_ms), [this] { shutdown(); }));
+    }
+    try {
+        if (!shutting_down) {
+            root->run();
+        }
+    } catch (...) {
+        root.reset();
+        throw;
+    }
+    smoke_timers_.clear();
+    icon_images.clear();
+    root.reset();
+}
+
+void Plovik::_pump() {
+    if (shutting_down) {
+        return;
+    }
+    if (instance) {
+        // A failed poll is reported and the pump goes on: the program stays usable, and a
+        // later poll may succeed.
+        try {
+            for (const InstanceRequest request : instance->poll()) {
+                if (request == InstanceRequest::settings) {
+                    ++activation_count;
+                    post(SettingsEvent{});
+                } else {
+                    post(QuitEvent{});
+                }
+            }
+        } catch (const std::exception& error) {
+            print_line(handler_failure_line("instance poll", error.what()));
+        }
+    }
+    drain_events(
+        events, [this](const Event& event) { _handle(event); },
+        [this](const Event& event, const std::exception& error) { _handle_failure(event, error); });
+    if (!shutting_down) {
+        pump_timer_ = root->schedule(PUMP_PERIOD_MS, [this] { _pump(); });
+    }
+}
+
+void Plovik::_handle_failure(const Event& event, const std::exception& error) {
+    print_line(handler_failure_line(event_kind(event), error.what()));
+}
+
+void Plovik::_handle(const Event& event) {
+    struct Dispatch {
+        Plovik& self;
+        void operator()(const ShootEvent&) const {}
+        void operator()(const BoundEvent&) const {}
+        void operator()(const RefusedEvent&) const {}
+        void operator()(const SettingsEvent&) const { self._write_smoke_report(); }
+        void operator()(const TrayReadyEvent&) const {
+            self.tray_started = true;
+            self._write_smoke_report();
+        }
+        void operator()(const TrayErrorEvent& e) const {
+            self.tray_started = false;
+            self.runtime_error = e.error;
+        }
+        void operator()(const QuitEvent&) const { self.shutdown(); }
+    };
+    std::visit(Dispatch{*this}, event);
+}
+
+void Plovik::_error(const std::string& message) {
+    show_error_box(root.get(), message);
+}
+
+void Plovik::shutdown() {
+    if (shutting_down) {
+        return;
+    }
+    try {
+        _write_smoke_report();
+    } catch (const std::exception& error) {
+        // The program stops all the same; the report keeps its previous version.
+        print_line(std::string("Vantrel: the self-check report could not be written: ") +
+                   error.what());
+    }
+    shutting_down = true;
+    session.set_enabled(false);
+    session.clear();
+    worker->close();
+    try {
+        root->quit();
+    } catch (const std::exception&) {
+    }
+}
+
+void Plovik::_write_smoke_report() {
+    if (!smoke || !smoke->smoke_report) {
+        return;
+    }
+    MainReportState state;
+    state.version = std::string(APP_VERSION);
+    state.instance_pid = _getpid();
+    state.config_path = path_text(preferences.config_path());
+    state.preferences_path = path_text(preferences.preferences_path());
+    state.installed = preferences.installed();
+    if (const auto binding = _binding()) {
+        state.binding = *binding;
+    }
+    state.theme = theme;
+    state.activation_count = activation_count;
+    state.settings_visible = false; // the settings window does not exist yet
+    state.listener_count = listener_count;
+    state.tray_started = tray_started;
+    state.interface_version = interface.at("version");
+    state.capture_metrics = capture_metrics;
+    for (const auto& [id, record] : interface.at("themes").items()) {
+        state.themes.push_back(record.at("label").get<std::string>());
+    }
+    state.error = runtime_error;
+    atomic_json(std::filesystem::u8path(*smoke->smoke_report), main_report(state));
+}
+
+const tk::Photo& Plovik::_photo(int size) {
+    auto found = icon_images.find(size);
+    if (found == icon_images.end()) {
+        const Image icon = draw_icon(size);
+        found = icon_images.emplace(size, tk::Photo(*root, tk::pixel_view(icon))).first;
+    }
+    return found->second;
+}
+
+} // namespace vantrel

@@ -1,0 +1,100 @@
+#pragma once
+// The controller: owns the hidden Tk root and through it every window, all program state,
+// the event queue with its 12 ms pump, and the capture worker. Other threads only put event
+// records on `events` and read the atomic flags and the published binding.
+#include "app/capture_worker.h"
+#include "app/command_line.h"
+#include "app/event_queue.h"
+#include "app/events.h"
+#include "binding/binding_model.h"
+#include "collection/capture_session.h"
+#include "runtime/interface_contract.h"
+#include "runtime/preferences.h"
+#include "ui/tk/photo.h"
+#include "ui/tk/tk_interp.h"
+
+#include <atomic>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+namespace vantrel {
+
+class WindowsInstance;
+
+class Plovik {
+public:
+    // `here` is the program directory: the interface file and the Tcl/Tk libraries lie there.
+    Plovik(const Preferences& preferences, WindowsInstance* instance,
+           std::optional<CommandLineOptions> smoke, std::filesystem::path here);
+    ~Plovik();
+    Plovik(const Plovik&) = delete;
+    Plovik& operator=(const Plovik&) = delete;
+
+    // Starts listeners, tray and window, runs the main loop; returns when the loop has ended.
+    void run();
+    // Ends the program; a second call does nothing.
+    void shutdown();
+    // Any thread: puts an event record on the queue. Never blocks.
+    void post(Event event) { events.put(std::move(event)); }
+
+    // Shows a modal error box; falls back to standard output. Never fails.
+    void _error(const std::string& message);
+    // Writes the self-check report when self-check mode has a report path.
+    void _write_smoke_report();
+    // A Tk photo of the drawn icon at `size`, made once and kept.
+    const tk::Photo& _photo(int size);
+
+    // Interface and look.
+    nlohmann::ordered_json interface;
+    std::string theme;
+    Palette palette;
+    std::string view = "home";
+    double ui_scale = 1.0;
+    std::map<int, tk::Photo> icon_images;
+
+    // Process context.
+    const Preferences& preferences;
+    WindowsInstance* instance;
+    std::optional<CommandLineOptions> smoke;
+    int activation_count = 0;
+    int listener_count = 0;
+    bool tray_started = false;
+    std::optional<std::string> runtime_error;
+    std::atomic<bool> shutting_down{false};
+
+    // Binding: replaced whole and published, so a listener reads the old or the new record.
+    std::atomic<std::shared_ptr<const Binding>> cfg;
+    std::atomic<bool> listening{false};
+
+    // Queue and worker.
+    EventQueue<Event> events;
+    std::unique_ptr<CaptureWorker> worker;
+
+    // Capture.
+    std::atomic<bool> busy{false};
+    std::uint64_t capture_generation = 0;
+    nlohmann::ordered_json capture_metrics = nlohmann::ordered_json::object();
+
+    // Collection.
+    CaptureSession session;
+
+    // The hidden root. Declared last among the Tk users' owners, destroyed first by `run`.
+    std::unique_ptr<tk::TkInterp> root;
+
+private:
+    void _pump();
+    void _handle(const Event& event);
+    void _handle_failure(const Event& event, const std::exception& error);
+    void _apply_palette();
+    std::shared_ptr<const Binding> _binding() const { return cfg.load(); }
+
+    std::filesystem::path here_;
+    tk::Timer pump_timer_;
+    std::vector<tk::Timer> smoke_timers_;
+};
+
+} // namespace vantrel

@@ -1,0 +1,189 @@
+// The real vantrel.exe under Wine: its command line, exit statuses, console lines and
+// reports, and the single-instance hand-over between real processes.
+#include "common/program_dir.h"
+#include "instance/windows_instance.h"
+#include "runtime/json_file.h"
+#include "tests/support/child_process.h"
+
+#include <chrono>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace vantrel {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ChildProcess;
+using testing::run_program;
+
+fs::path vantrel_exe() {
+    return program_dir().parent_path() / "bin" / "vantrel.exe";
+}
+
+std::string path_text(const fs::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
+class Startup : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("vantrel-startup-" +
+                std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::remove_all(dir_, ignored);
+    }
+    std::string report(const char* name) const { return path_text(dir_ / name); }
+
+    // Waits until the file exists and reads as a JSON object.
+    static nlohmann::ordered_json await_report(const std::string& path, int timeout_ms = 20000) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+        while (std::chrono::steady_clock::now() < until) {
+            if (auto json = read_json(fs::u8path(path))) {
+                return *json;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        ADD_FAILURE() << "no report at " << path;
+        return nullptr;
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(Startup, CommandLineTable) {
+    const fs::path icon = vantrel_exe().parent_path() / "plovik.ico";
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        const char* in_stdout;
+        const char* in_stderr;
+    };
+    const Case cases[] = {
+        {{"--help"}, 0, "usage: vantrel", ""},
+        {{"-h"}, 0, "--smoke-hold-seconds", ""},
+        {{"--bogus"}, 2, "", "unrecognized arguments: --bogus"},
+        {{"--smoke"}, 2, "", "ambiguous option: --smoke"},
+        {{"--smoke-hold-seconds"}, 2, "", "expected one argument"},
+        {{"--smoke-hold-seconds", "soon"}, 2, "", "invalid float value: 'soon'"},
+        {{"--smoke-theme", "dark"}, 2, "", "invalid choice: 'dark'"},
+        {{"--quit"}, 0, "", ""}, // a prefix of --quit-existing, and nothing runs
+        {{"--write-icon"}, 0, "plovik.ico", ""},
+    };
+    for (const auto& c : cases) {
+        const auto result = run_program(vantrel_exe(), c.args);
+        const std::string args = ::testing::PrintToString(c.args);
+        EXPECT_EQ(result.status, c.status)
+            << args << result.standard_output << result.standard_error;
+        EXPECT_NE(result.standard_output.find(c.in_stdout), std::string::npos)
+            << args << ": " << result.standard_output;
+        EXPECT_NE(result.standard_error.find(c.in_stderr), std::string::npos)
+            << args << ": " << result.standard_error;
+        if (c.status == 2) {
+            EXPECT_EQ(result.standard_error.rfind("usage: vantrel", 0), 0u)
+                << result.standard_error;
+        }
+    }
+    // The icon path is the full path of plovik.ico beside the program.
+    const auto written = run_program(vantrel_exe(), {"--write-icon"});
+    EXPECT_TRUE(fs::equivalent(fs::u8path(written.standard_output.substr(
+                                   0, written.standard_output.find_last_not_of("\r\n") + 1)),
+                               icon));
+}
+
+TEST_F(Startup, SecondStartActivatesThePrimaryAndExitsZero) {
+    ChildProcess primary(vantrel_exe(), {"--smoke-test", "--smoke-report", report("primary.json"),
+                                         "--smoke-hold-seconds", "4"});
+    ASSERT_TRUE(await_report(report("primary.json")).is_object());
+    const auto second = run_program(vantrel_exe(), {"--smoke-report", report("second.json")});
+    EXPECT_EQ(second.status, 0);
+    const auto secondary = read_json(fs::u8path(report("second.json")));
+    ASSERT_TRUE(secondary);
+    EXPECT_EQ((*secondary)["primary"], false);
+    EXPECT_EQ((*secondary)["existingActivated"], true);
+    EXPECT_EQ((*secondary)["quitRequested"], false);
+    ASSERT_EQ(primary.wait(20000), 0);
+    const auto last = read_json(fs::u8path(report("primary.json")));
+    ASSERT_TRUE(last);
+    EXPECT_EQ((*last)["primary"], true);
+    EXPECT_EQ((*last)["activationCount"], 1);
+    EXPECT_EQ(last->count("error"), 0u);
+}
+
+TEST_F(Startup, TwoStartsAtOnceGiveExactlyOnePrimary) {
+    ChildProcess a(vantrel_exe(), {"--smoke-test", "--smoke-report", report("a.json"),
+                                   "--smoke-hold-seconds", "3"});
+    ChildProcess b(vantrel_exe(), {"--smoke-test", "--smoke-report", report("b.json"),
+                                   "--smoke-hold-seconds", "3"});
+    ASSERT_EQ(a.wait(20000), 0);
+    ASSERT_EQ(b.wait(20000), 0);
+    const auto ra = read_json(fs::u8path(report("a.json")));
+    const auto rb = read_json(fs::u8path(report("b.json")));
+    ASSERT_TRUE(ra && rb);
+    EXPECT_NE((*ra)["primary"], (*rb)["primary"]);
+    const auto& primary = (*ra)["primary"] == true ? *ra : *rb;
+    EXPECT_EQ(primary["activationCount"], 1);
+}
+
+TEST_F(Startup, QuitExistingReturnsOnlyAfterThePrimaryHasShutDown) {
+    ChildProcess primary(vantrel_exe(), {"--smoke-test", "--smoke-report", report("primary.json"),
+                                         "--smoke-hold-seconds", "60"});
+    ASSERT_TRUE(await_report(report("primary.json")).is_object());
+    const auto quitter =
+        run_program(vantrel_exe(), {"--quit-existing", "--smoke-report", report("quitter.json")});
+    EXPECT_EQ(quitter.status, 0);
+    // The primary released the instance only on its way out: it ends promptly and cleanly.
+    EXPECT_EQ(primary.wait(5000), 0);
+    const auto secondary = read_json(fs::u8path(report("quitter.json")));
+    ASSERT_TRUE(secondary);
+    EXPECT_EQ((*secondary)["existingActivated"], false);
+    EXPECT_EQ((*secondary)["quitRequested"], true);
+}
+
+TEST_F(Startup, QuitExistingTimesOutWhenTheOwnerKeepsTheInstance) {
+    WindowsInstance holder; // this test process plays a primary that never quits
+    ASSERT_TRUE(holder.primary());
+    const auto quitter =
+        run_program(vantrel_exe(), {"--quit-existing", "--smoke-report", report("q.json")}, 40000);
+    EXPECT_EQ(quitter.status, 1);
+    EXPECT_NE(quitter.standard_output.find("Vantrel is still closing; close it before continuing"),
+              std::string::npos)
+        << quitter.standard_output;
+    const auto error = read_json(fs::u8path(report("q.json")));
+    ASSERT_TRUE(error);
+    EXPECT_EQ((*error)["error"], "Vantrel is still closing; close it before continuing");
+    EXPECT_EQ((*error)["primary"], false);
+}
+
+TEST_F(Startup, KilledPrimaryLeavesTheInstanceToTheNextStart) {
+    {
+        ChildProcess doomed(vantrel_exe(), {"--smoke-test", "--smoke-report", report("d.json"),
+                                            "--smoke-hold-seconds", "60"});
+        ASSERT_TRUE(await_report(report("d.json")).is_object());
+        doomed.terminate();
+    }
+    const auto next = run_program(vantrel_exe(), {"--smoke-test", "--smoke-report",
+                                                  report("n.json"), "--smoke-hold-seconds", "1"});
+    EXPECT_EQ(next.status, 0);
+    const auto report_json = read_json(fs::u8path(report("n.json")));
+    ASSERT_TRUE(report_json);
+    EXPECT_EQ((*report_json)["primary"], true);
+}
+
+TEST_F(Startup, QuitExistingWithNothingRunningEndsAtOnce) {
+    const auto result = run_program(vantrel_exe(), {"--quit-existing"});
+    EXPECT_EQ(result.status, 0);
+    // It left no instance behind: this process can become the primary.
+    WindowsInstance after;
+    EXPECT_TRUE(after.primary());
+}
+
+} // namespace
+} // namespace vantrel

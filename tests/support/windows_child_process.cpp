@@ -1,0 +1,179 @@
+#include "common/windows_text.h"
+#include "tests/support/child_process.h"
+
+#include <gtest/gtest.h>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+#include <windows.h>
+
+namespace vantrel::testing {
+namespace {
+
+// Windows' quoting rules for one argument of a command line.
+std::wstring quote(const std::wstring& argument) {
+    if (!argument.empty() && argument.find_first_of(L" \t\"") == std::wstring::npos) {
+        return argument;
+    }
+    std::wstring out = L"\"";
+    size_t backslashes = 0;
+    for (wchar_t c : argument) {
+        if (c == L'\\') {
+            ++backslashes;
+        } else if (c == L'"') {
+            out.append(backslashes * 2 + 1, L'\\');
+            out += c;
+            backslashes = 0;
+        } else {
+            out.append(backslashes, L'\\');
+            out += c;
+            backslashes = 0;
+        }
+    }
+    out.append(backslashes * 2, L'\\');
+    return out + L"\"";
+}
+
+struct Pipe {
+    HANDLE read = nullptr;
+    HANDLE write = nullptr;
+};
+
+Pipe make_pipe() {
+    SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
+    Pipe pipe;
+    if (!CreatePipe(&pipe.read, &pipe.write, &inherit, 0)) {
+        throw std::runtime_error("CreatePipe failed");
+    }
+    SetHandleInformation(pipe.read, HANDLE_FLAG_INHERIT, 0);
+    return pipe;
+}
+
+} // namespace
+
+struct ChildProcess::State {
+    PROCESS_INFORMATION info{};
+    mutable std::mutex mutex;
+    std::string out, err;
+    std::thread out_reader, err_reader;
+
+    void read_all(HANDLE pipe, std::string& into) {
+        char buffer[4096];
+        DWORD got = 0;
+        while (ReadFile(pipe, buffer, sizeof buffer, &got, nullptr) && got > 0) {
+            std::lock_guard lock(mutex);
+            into.append(buffer, got);
+        }
+        CloseHandle(pipe);
+    }
+};
+
+ChildProcess::ChildProcess(const std::filesystem::path& program,
+                           const std::vector<std::string>& arguments)
+    : state_(std::make_unique<State>()) {
+    std::wstring command_line = quote(program.wstring());
+    for (const auto& argument : arguments) {
+        command_line += L" " + quote(widen(argument));
+    }
+    Pipe out = make_pipe(), err = make_pipe();
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = out.write;
+    startup.hStdError = err.write;
+    const BOOL started =
+        CreateProcessW(program.wstring().c_str(), command_line.data(), nullptr, nullptr, TRUE, 0,
+                       nullptr, nullptr, &startup, &state_->info);
+    CloseHandle(out.write);
+    CloseHandle(err.write);
+    if (!started) {
+        CloseHandle(out.read);
+        CloseHandle(err.read);
+        throw std::runtime_error("could not start " + program.string() + ": " +
+                                 system_message(GetLastError()));
+    }
+    State* state = state_.get();
+    state->out_reader =
+        std::thread([state, pipe = out.read] { state->read_all(pipe, state->out); });
+    state->err_reader =
+        std::thread([state, pipe = err.read] { state->read_all(pipe, state->err); });
+}
+
+ChildProcess::ChildProcess(ChildProcess&&) noexcept = default;
+ChildProcess& ChildProcess::operator=(ChildProcess&&) noexcept = default;
+
+ChildProcess::~ChildProcess() {
+    if (!state_) {
+        return;
+    }
+    terminate();
+    if (state_->out_reader.joinable()) {
+        state_->out_reader.join();
+    }
+    if (state_->err_reader.joinable()) {
+        state_->err_reader.join();
+    }
+    CloseHandle(state_->info.hThread);
+    CloseHandle(state_->info.hProcess);
+}
+
+unsigned long ChildProcess::pid() const {
+    return state_->info.dwProcessId;
+}
+
+bool ChildProcess::running() const {
+    return WaitForSingleObject(state_->info.hProcess, 0) == WAIT_TIMEOUT;
+}
+
+std::optional<int> ChildProcess::wait(int timeout_ms) {
+    if (WaitForSingleObject(state_->info.hProcess, static_cast<DWORD>(timeout_ms)) !=
+        WAIT_OBJECT_0) {
+        return std::nullopt;
+    }
+    // The pipes close once every holder of their write ends has gone.
+    if (state_->out_reader.joinable()) {
+        state_->out_reader.join();
+    }
+    if (state_->err_reader.joinable()) {
+        state_->err_reader.join();
+    }
+    DWORD status = 0;
+    GetExitCodeProcess(state_->info.hProcess, &status);
+    return static_cast<int>(status);
+}
+
+void ChildProcess::terminate() {
+    if (running()) {
+        TerminateProcess(state_->info.hProcess, 99);
+        WaitForSingleObject(state_->info.hProcess, 5000);
+    }
+}
+
+std::string ChildProcess::standard_output() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->out;
+}
+
+std::string ChildProcess::standard_error() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->err;
+}
+
+Finished run_program(const std::filesystem::path& program, const std::vector<std::string>& args,
+                     int timeout_ms) {
+    ChildProcess child(program, args);
+    Finished finished;
+    if (auto status = child.wait(timeout_ms)) {
+        finished.status = *status;
+    } else {
+        ADD_FAILURE() << program << " did not end within " << timeout_ms << " ms";
+        child.terminate();
+        child.wait(5000);
+    }
+    finished.standard_output = child.standard_output();
+    finished.standard_error = child.standard_error();
+    return finished;
+}
+
+} // namespace vantrel::testing
