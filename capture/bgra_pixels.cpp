@@ -1,0 +1,59 @@
+#include "capture/bgra_pixels.h"
+
+#include <cstring>
+
+#include "common/errors.h"
+
+namespace vantrel {
+namespace {
+
+std::uint32_t load(const std::uint8_t* p) {
+    std::uint32_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+void store(std::uint8_t* p, std::uint32_t v) { std::memcpy(p, &v, sizeof v); }
+
+// A pixel B, G, R, X read as a little-endian word, turned into R | G << 8 | B << 16: the
+// three bytes R, G, B in memory order.
+std::uint32_t rgb_bits(std::uint32_t bgrx) { return __builtin_bswap32(bgrx) >> 8; }
+
+// Four pixels (16 bytes) become three words (12 bytes) per step, without byte stores.
+void convert_row(const std::uint8_t* __restrict s, std::uint8_t* __restrict d, int width) {
+    int x = 0;
+    for (; x + 4 <= width; x += 4, s += 16, d += 12) {
+        const std::uint32_t p0 = rgb_bits(load(s));
+        const std::uint32_t p1 = rgb_bits(load(s + 4));
+        const std::uint32_t p2 = rgb_bits(load(s + 8));
+        const std::uint32_t p3 = rgb_bits(load(s + 12));
+        store(d, p0 | p1 << 24);
+        store(d + 4, p1 >> 8 | p2 << 16);
+        store(d + 8, p2 >> 16 | p3 << 8);
+    }
+    for (; x < width; ++x, s += 4, d += 3) {
+        d[0] = s[2];
+        d[1] = s[1];
+        d[2] = s[0];
+    }
+}
+
+} // namespace
+
+Image rgb_from_bgra(const std::uint8_t* pixels, int width, int height, std::size_t stride) {
+    if (width > 0 && stride < static_cast<std::size_t>(width) * 4) {
+        throw ValueError("the pixel rows are shorter than their width");
+    }
+    Image image = Image::uninitialized(PixelMode::rgb, width, height);
+    if (image.empty()) {
+        return image;
+    }
+    std::uint8_t* out = image.mutable_data();
+    for (int y = 0; y < height; ++y) {
+        convert_row(pixels + static_cast<std::size_t>(y) * stride, out + image.stride() * y,
+                    width);
+    }
+    return image;
+}
+
+} // namespace vantrel

@@ -1,0 +1,15 @@
+#pragma once
+// The screen grab's pixel conversion: 32-bit blue, green, red, unused rows (as a 32-bit DIB
+// section holds them) into the RGB image type.
+#include <cstddef>
+#include <cstdint>
+
+#include "image/image.h"
+
+namespace vantrel {
+
+// Top-down rows of `width` 4-byte pixels, `stride` bytes apart; the fourth byte is ignored.
+// Throws ValueError for a stride shorter than a row.
+Image rgb_from_bgra(const std::uint8_t* pixels, int width, int height, std::size_t stride);
+
+} // namespace vantrel

@@ -1,0 +1,61 @@
+#include "capture/windows_screen_grabber.h"
+
+#include <windows.h>
+
+#include <dwmapi.h>
+#include <utility>
+
+#include "capture/bgra_pixels.h"
+#include "capture/windows_dpi.h"
+#include "capture/windows_gdi.h"
+#include "common/errors.h"
+
+namespace vantrel {
+
+Image grab_screen(const ScreenBounds& rect) {
+    if (rect.width <= 0 || rect.height <= 0) {
+        throw ValueError("the screen area to grab is empty (" + std::to_string(rect.width) + "x" +
+                         std::to_string(rect.height) + ")");
+    }
+    ScreenDc screen;
+    UniqueMemoryDc memory(CreateCompatibleDC(screen.get()));
+    if (!memory) {
+        throw_last_error("Could not create a drawing context for the screen grab");
+    }
+    DibSection dib = make_dib_section(rect.width, rect.height);
+    {
+        SelectedObject selected(memory.get(), dib.bitmap.get());
+        // CAPTUREBLT takes layered windows too, as the user sees them.
+        if (!BitBlt(memory.get(), 0, 0, rect.width, rect.height, screen.get(), rect.x, rect.y,
+                    SRCCOPY | CAPTUREBLT)) {
+            throw_last_error("Could not copy the screen's pixels");
+        }
+    }
+    GdiFlush(); // the DIB's bits are read directly: GDI must be done writing them
+    return rgb_from_bgra(dib.bits, dib.width, dib.height, dib.stride());
+}
+
+Image grab_all_monitors() { return grab_screen(virtual_screen()); }
+
+void flush_compositor() { DwmFlush(); }
+
+Image ScreenGrabber::grab_all() const {
+    const GrabAllMonitors current = entry();
+    return current ? current() : grab_all_monitors();
+}
+
+void ScreenGrabber::set_grab_all(GrabAllMonitors entry) {
+    std::lock_guard lock(mutex_);
+    entry_ = std::move(entry);
+}
+
+GrabOutcome ScreenGrabber::run_job(const GrabRequest& request) const {
+    return run_grab_job(request, flush_compositor, [this] { return grab_all(); });
+}
+
+GrabAllMonitors ScreenGrabber::entry() const {
+    std::lock_guard lock(mutex_);
+    return entry_;
+}
+
+} // namespace vantrel

@@ -1,0 +1,42 @@
+#pragma once
+// The screen grabber: screen pixels in physical units as RGB images, through GDI.
+#include <mutex>
+
+#include "capture/capture_rules.h"
+#include "capture/grab_job.h"
+#include "image/image.h"
+
+namespace vantrel {
+
+// One rectangle of the screen, in screen coordinates; the image's pixel (0, 0) is the
+// rectangle's top-left corner. Parts outside every monitor come back black. Throws
+// ValueError for an empty rectangle and SystemError when the system refuses the copy.
+Image grab_screen(const ScreenBounds& rect);
+
+// Every monitor: the whole virtual screen, its top-left corner (which may lie at negative
+// screen coordinates) at pixel (0, 0).
+Image grab_all_monitors();
+
+// Waits for the desktop compositor to present its next frame, so windows just hidden are off
+// the screen. Its result is not looked at.
+void flush_compositor();
+
+// The grabber the capture worker uses. Its grab-all-monitors entry is replaceable (the
+// self-check points it at a prepared image); replacing it while a job runs is safe.
+class ScreenGrabber {
+public:
+    Image grab_all() const;
+    Image grab(const ScreenBounds& rect) const { return grab_screen(rect); }
+    // An empty entry puts the real grab back.
+    void set_grab_all(GrabAllMonitors entry);
+    // The grab job through this grabber's entry; see run_grab_job.
+    GrabOutcome run_job(const GrabRequest& request) const;
+
+private:
+    GrabAllMonitors entry() const;
+
+    mutable std::mutex mutex_;
+    GrabAllMonitors entry_;
+};
+
+} // namespace vantrel

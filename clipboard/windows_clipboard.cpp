@@ -1,0 +1,209 @@
+#include "clipboard/windows_clipboard.h"
+
+#include "clipboard/dib.h"
+#include "clipboard/dib_reader.h"
+#include "common/errors.h"
+
+#include <cstring>
+#include <utility>
+#include <vector>
+#include <windows.h>
+
+namespace vantrel {
+namespace {
+
+constexpr int OPEN_ATTEMPTS = 10;
+constexpr DWORD OPEN_RETRY_MS = 50;
+const char* const HELD_OPEN = "Another program is holding the clipboard open";
+
+HWND as_hwnd(void* hwnd) {
+    return static_cast<HWND>(hwnd);
+}
+
+// A movable global memory block that is freed unless the clipboard took it.
+class GlobalBlock {
+public:
+    GlobalBlock(UINT format, HGLOBAL handle) : format_(format), handle_(handle) {}
+    GlobalBlock(GlobalBlock&& other) noexcept
+        : format_(other.format_), handle_(std::exchange(other.handle_, nullptr)) {}
+    GlobalBlock(const GlobalBlock&) = delete;
+    GlobalBlock& operator=(const GlobalBlock&) = delete;
+    GlobalBlock& operator=(GlobalBlock&&) = delete;
+    ~GlobalBlock() {
+        if (handle_) {
+            GlobalFree(handle_);
+        }
+    }
+    UINT format() const { return format_; }
+    HGLOBAL get() const { return handle_; }
+    // The system owns the block from now on.
+    void release() { handle_ = nullptr; }
+
+private:
+    UINT format_;
+    HGLOBAL handle_;
+};
+
+// A locked view of a global memory block, unlocked on every way out.
+class GlobalView {
+public:
+    explicit GlobalView(HGLOBAL handle)
+        : handle_(handle), data_(static_cast<std::uint8_t*>(GlobalLock(handle))) {}
+    GlobalView(const GlobalView&) = delete;
+    GlobalView& operator=(const GlobalView&) = delete;
+    ~GlobalView() {
+        if (data_) {
+            GlobalUnlock(handle_);
+        }
+    }
+    std::uint8_t* data() const { return data_; }
+
+private:
+    HGLOBAL handle_;
+    std::uint8_t* data_;
+};
+
+// The clipboard, open for as long as this lives unless closed earlier; closed on the
+// thread that opened it.
+class OpenClipboardScope {
+public:
+    OpenClipboardScope(HWND hwnd, int attempts) {
+        for (int attempt = 0; attempt < attempts; ++attempt) {
+            if (OpenClipboard(hwnd)) {
+                open_ = true;
+                return;
+            }
+            Sleep(OPEN_RETRY_MS);
+        }
+    }
+    OpenClipboardScope(const OpenClipboardScope&) = delete;
+    OpenClipboardScope& operator=(const OpenClipboardScope&) = delete;
+    ~OpenClipboardScope() { close(); }
+    bool is_open() const { return open_; }
+    void close() {
+        if (std::exchange(open_, false)) {
+            CloseClipboard();
+        }
+    }
+
+private:
+    bool open_ = false;
+};
+
+GlobalBlock _allocate(UINT format, std::span<const std::uint8_t> data) {
+    GlobalBlock block(format, GlobalAlloc(GMEM_MOVEABLE, data.size()));
+    if (!block.get()) {
+        throw SystemError("Could not allocate clipboard memory");
+    }
+    GlobalView view(block.get());
+    if (!view.data()) {
+        throw SystemError("Could not lock clipboard memory");
+    }
+    std::memcpy(view.data(), data.data(), data.size());
+    return block;
+}
+
+UINT register_format(const wchar_t* name) {
+    return RegisterClipboardFormatW(name);
+}
+
+} // namespace
+
+WindowsClipboard::WindowsClipboard(void* hwnd)
+    : hwnd_(hwnd), marker_(RegisterClipboardFormatW(L"Vantrel.CopyOwnership.v1")),
+      exclude_(RegisterClipboardFormatW(L"ExcludeClipboardContentFromMonitorProcessing")) {
+    if (marker_ == 0 || exclude_ == 0) {
+        throw SystemError("Could not register clipboard formats");
+    }
+}
+
+std::uint32_t WindowsClipboard::write(std::span<const std::uint8_t> dib,
+                                      const std::optional<OwnershipToken>& token) {
+    static constexpr std::uint8_t EXCLUDED[1] = {0};
+    std::vector<GlobalBlock> blocks;
+    blocks.reserve(3);
+    if (token) {
+        blocks.push_back(_allocate(exclude_, EXCLUDED));
+        blocks.push_back(_allocate(marker_, *token));
+    }
+    blocks.push_back(_allocate(CF_DIB, dib));
+
+    OpenClipboardScope clipboard(as_hwnd(hwnd_), OPEN_ATTEMPTS);
+    if (!clipboard.is_open()) {
+        throw SystemError(HELD_OPEN);
+    }
+    if (!EmptyClipboard()) {
+        throw SystemError("Could not replace clipboard contents");
+    }
+    for (GlobalBlock& block : blocks) {
+        if (!SetClipboardData(block.format(), block.get())) {
+            throw SystemError("The clipboard refused the image or its privacy flags");
+        }
+        block.release();
+    }
+    clipboard.close();
+    return GetClipboardSequenceNumber();
+}
+
+ClearResult WindowsClipboard::clear_if_owned(const OwnershipToken& token, std::uint32_t sequence) {
+    OpenClipboardScope clipboard(as_hwnd(hwnd_), 1);
+    if (!clipboard.is_open()) {
+        return ClearResult::busy;
+    }
+    if (sequence == 0 || GetClipboardSequenceNumber() != sequence ||
+        GetClipboardOwner() != as_hwnd(hwnd_)) {
+        return ClearResult::replaced;
+    }
+    const HANDLE block = GetClipboardData(marker_);
+    if (!block || GlobalSize(block) < token.size()) {
+        return ClearResult::replaced;
+    }
+    {
+        const GlobalView view(block);
+        if (!view.data()) {
+            return ClearResult::busy;
+        }
+        if (std::memcmp(view.data(), token.data(), token.size()) != 0) {
+            return ClearResult::replaced;
+        }
+    }
+    return EmptyClipboard() ? ClearResult::cleared : ClearResult::busy;
+}
+
+void copy_image_to_clipboard(const Image& image) {
+    WindowsClipboard(GetDesktopWindow()).write(image_to_dib(image), std::nullopt);
+}
+
+std::optional<Image> read_clipboard_image(void* hwnd) {
+    Bytes dib;
+    {
+        OpenClipboardScope clipboard(as_hwnd(hwnd), OPEN_ATTEMPTS);
+        if (!clipboard.is_open()) {
+            throw SystemError(HELD_OPEN);
+        }
+        const HANDLE block = GetClipboardData(CF_DIB);
+        if (!block) {
+            return std::nullopt;
+        }
+        const GlobalView view(block);
+        if (!view.data()) {
+            throw SystemError("Could not lock clipboard memory");
+        }
+        dib.assign(view.data(), view.data() + GlobalSize(block));
+    }
+    return dib_to_image(dib);
+}
+
+bool clipboard_has_format(std::uint32_t format) {
+    return IsClipboardFormatAvailable(format) != 0;
+}
+
+std::uint32_t clipboard_sequence_number() {
+    return GetClipboardSequenceNumber();
+}
+
+void* clipboard_owner() {
+    return GetClipboardOwner();
+}
+
+} // namespace vantrel

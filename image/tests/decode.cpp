@@ -1,0 +1,36 @@
+#include "image/tests/decode.h"
+
+#include <cstring>
+#include <gtest/gtest.h>
+#include <memory>
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_STATIC
+#define STBI_NO_STDIO
+#include <stb/stb_image.h>
+
+namespace vantrel::testing {
+
+Image decode_image(std::span<const std::uint8_t> bytes) {
+    int width = 0;
+    int height = 0;
+    int channels = 0;
+    std::unique_ptr<stbi_uc, void (*)(void*)> pixels(
+        stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height,
+                              &channels, 0),
+        stbi_image_free);
+    if (!pixels || (channels != 3 && channels != 4)) {
+        ADD_FAILURE() << "not a decodable RGB or RGBA image";
+        return {};
+    }
+    Image image(channels == 3 ? PixelMode::rgb : PixelMode::rgba, width, height);
+    std::memcpy(image.mutable_data(), pixels.get(), image.size_bytes());
+    return image;
+}
+
+bool same_pixels(const Image& a, const Image& b) {
+    return a.mode() == b.mode() && a.size() == b.size() &&
+           std::memcmp(a.data(), b.data(), a.size_bytes()) == 0;
+}
+
+} // namespace vantrel::testing

@@ -1,0 +1,110 @@
+#include "common/errors.h"
+#include "common/numbers.h"
+#include "image/png.h"
+#include "image/tests/decode.h"
+#include "tray/icon_drawing.h"
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <vector>
+
+namespace vantrel {
+namespace {
+
+using testing::decode_image;
+using testing::same_pixels;
+
+constexpr Color BLACK{0, 0, 0, 255};
+constexpr Color CLEAR{0, 0, 0, 0};
+
+TEST(IconDrawingTest, StrokesAreHeavierUpTo32Pixels) {
+    struct Case {
+        int size;
+        int line;
+        double end_radius;
+    };
+    const std::vector<Case> cases = {{16, 15, 7.36},  {32, 29, 14.72},  {48, 33, 16.32},
+                                     {64, 44, 21.76}, {128, 87, 43.52}, {256, 174, 87.04}};
+    for (const Case& c : cases) {
+        const double w = icon_stroke_width(c.size);
+        EXPECT_EQ(round_half_even(w), c.line) << c.size;
+        EXPECT_NEAR(w / 2, c.end_radius, 1e-9) << c.size;
+    }
+}
+
+TEST(IconDrawingTest, TheSquareIsOpaqueBlackInsideAndClearOutside) {
+    const Image icon = draw_icon(256);
+    ASSERT_EQ(icon.size(), (Size{256, 256}));
+    ASSERT_EQ(icon.mode(), PixelMode::rgba);
+    for (const auto& [x, y] :
+         std::vector<std::pair<int, int>>{{0, 0}, {255, 0}, {0, 255}, {255, 255}}) {
+        EXPECT_EQ(icon.pixel(x, y), CLEAR) << x << "," << y;
+    }
+    for (int y = 118; y < 138; ++y) {
+        for (int x = 118; x < 138; ++x) {
+            ASSERT_EQ(icon.pixel(x, y), BLACK) << x << "," << y;
+        }
+    }
+    // Mid-edge of the square, clear of both brackets.
+    EXPECT_EQ(icon.pixel(128, 1), BLACK);
+}
+
+// At every size the arms read as white lines on black: the middle of each arm is light and
+// the middle of the square, between the brackets, is dark.
+TEST(IconDrawingTest, TheBracketsStayVisibleDownTo16Pixels) {
+    for (const int size : ICON_FILE_SIZES) {
+        const Image icon = draw_icon(size);
+        const auto at = [&](double fx, double fy) {
+            return icon.pixel(static_cast<int>(fx * size), static_cast<int>(fy * size));
+        };
+        SCOPED_TRACE(size);
+        EXPECT_GT(at(ICON_CROP_LO, 0.45).r, 180) << "vertical arm of the first bracket";
+        EXPECT_GT(at(0.45, ICON_CROP_LO).r, 180) << "horizontal arm of the second";
+        EXPECT_GT(at(ICON_CROP_HI, 0.8).r, 180) << "vertical arm of the second";
+        EXPECT_LT(at(0.5, 0.5).r, 40);
+        EXPECT_EQ(at(0.5, 0.5).a, 255);
+        EXPECT_LT(at(0.5, 0.85).r, 40) << "below the square's bottom line, outside the arms";
+    }
+    EXPECT_THROW(draw_icon(0), ValueError);
+}
+
+TEST(IconDrawingTest, TheIconFileHoldsTheSixSizesEachDrawnOnItsOwn) {
+    const auto dir = std::filesystem::temp_directory_path() / "vantrel_icon_test";
+    std::filesystem::create_directories(dir);
+    const auto path = dir / ICON_FILE_NAME;
+    EXPECT_EQ(write_ico(path), path);
+    std::ifstream file(path, std::ios::binary);
+    const Bytes ico{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    ASSERT_GE(ico.size(), 6u + 16 * 6);
+    EXPECT_EQ(ico[4] | ico[5] << 8, 6);
+    for (std::size_t i = 0; i < ICON_FILE_SIZES.size(); ++i) {
+        const int size = ICON_FILE_SIZES[i];
+        const std::size_t entry = 6 + 16 * i;
+        EXPECT_EQ(ico[entry], size == 256 ? 0 : size);
+        const std::uint32_t length = ico[entry + 8] | ico[entry + 9] << 8 | ico[entry + 10] << 16;
+        const std::uint32_t offset = ico[entry + 12] | ico[entry + 13] << 8 | ico[entry + 14] << 16;
+        ASSERT_LE(std::size_t{offset} + length, ico.size());
+        const Image stored =
+            decode_image(std::span<const std::uint8_t>(ico.data() + offset, length));
+        EXPECT_TRUE(same_pixels(stored, draw_icon(size))) << size;
+    }
+    EXPECT_THROW(write_ico(dir / "missing" / ICON_FILE_NAME), SystemError);
+    std::filesystem::remove_all(dir);
+}
+
+// For a person to look at: build/<preset>/tests/icon_preview/icon_<size>.png.
+TEST(IconDrawingTest, WritesPreviewsOfEverySize) {
+    const std::filesystem::path dir = "icon_preview";
+    std::filesystem::create_directories(dir);
+    for (const int size : ICON_FILE_SIZES) {
+        const auto path = dir / ("icon_" + std::to_string(size) + ".png");
+        save_png(draw_icon(size), path);
+        EXPECT_TRUE(std::filesystem::exists(path));
+    }
+}
+
+} // namespace
+} // namespace vantrel

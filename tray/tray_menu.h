@@ -1,0 +1,46 @@
+#pragma once
+// What the tray icon shows and what it reports: its identifier, its title, its two menu
+// items and the events that come from the tray side.
+#include <string>
+#include <string_view>
+
+namespace vantrel {
+
+inline constexpr const char* TRAY_IDENTIFIER = "plovik";
+inline constexpr const char* TRAY_OPEN_TEXT = "Open Vantrel"; // the default item
+inline constexpr const char* TRAY_QUIT_TEXT = "Quit";
+
+// "Vantrel — " (an em dash between spaces) and the text, e.g. "Vantrel — Not set".
+inline std::string tray_title(std::string_view shown) {
+    return std::string("Vantrel \u2014 ").append(shown);
+}
+
+enum class TrayEventKind {
+    ready,    // the icon has been made visible
+    error,    // making it visible failed, or the icon's loop failed
+    settings, // "Open Vantrel" was chosen or the icon was clicked
+    quit,     // "Quit" was chosen
+};
+
+// The event kind's name on the controller's queue: "tray_ready", "tray_error", "settings",
+// "quit".
+constexpr const char* tray_event_name(TrayEventKind kind) {
+    switch (kind) {
+    case TrayEventKind::ready:
+        return "tray_ready";
+    case TrayEventKind::error:
+        return "tray_error";
+    case TrayEventKind::settings:
+        return "settings";
+    case TrayEventKind::quit:
+        return "quit";
+    }
+    return "";
+}
+
+struct TrayEvent {
+    TrayEventKind kind = TrayEventKind::ready;
+    std::string error; // the failure's text, for TrayEventKind::error only
+};
+
+} // namespace vantrel
