@@ -64,6 +64,17 @@ struct UsageError {
     std::string message;
 };
 
+std::string join(const std::vector<std::string>& parts, std::string_view separator) {
+    std::string joined;
+    for (const auto& part : parts) {
+        if (&part != &parts.front()) {
+            joined.append(separator);
+        }
+        joined.append(part);
+    }
+    return joined;
+}
+
 [[noreturn]] void fail(std::string message) {
     throw UsageError{std::move(message)};
 }
@@ -217,11 +228,11 @@ Word classify(const std::string& text) {
         }
     }
     if (matches.size() > 1) {
-        std::string names;
+        std::vector<std::string> names;
         for (const auto& match : matches) {
-            names += (names.empty() ? "" : ", ") + std::string(match.option_string);
+            names.emplace_back(match.option_string);
         }
-        fail("ambiguous option: " + text + " could match " + names);
+        fail("ambiguous option: " + text + " could match " + join(names, ", "));
     }
     if (matches.size() == 1) {
         return matches.front();
@@ -266,13 +277,14 @@ void store_value(CommandLineOptions& options, Action action, const std::string& 
     }
     case Action::smoke_theme: {
         bool known = false;
-        std::string choices;
+        std::vector<std::string> choices;
         for (const auto choice : theme_choices) {
             known = known || choice == value;
-            choices += (choices.empty() ? "" : ", ") + quoted(choice);
+            choices.push_back(quoted(choice));
         }
         if (!known) {
-            fail(action, "invalid choice: " + quoted(value) + " (choose from " + choices + ")");
+            fail(action,
+                 "invalid choice: " + quoted(value) + " (choose from " + join(choices, ", ") + ")");
         }
         options.smoke_theme = value;
         break;
@@ -314,7 +326,7 @@ CommandLineExit help_exit() {
 CommandLineResult parse(const std::vector<std::string>& arguments) {
     const std::vector<Word> words = classify_all(arguments);
     CommandLineOptions options;
-    std::vector<std::string_view> extras;
+    std::vector<std::string> extras;
     for (std::size_t i = 0; i < words.size(); ++i) {
         const Word& word = words[i];
         if (word.kind != Word::Kind::option) {
@@ -340,11 +352,7 @@ CommandLineResult parse(const std::vector<std::string>& arguments) {
         set_flag(options, word.action);
     }
     if (!extras.empty()) {
-        std::string joined;
-        for (std::size_t i = 0; i < extras.size(); ++i) {
-            joined += (i ? " " : "") + std::string(extras[i]);
-        }
-        fail("unrecognized arguments: " + joined);
+        fail("unrecognized arguments: " + join(extras, " "));
     }
     return options;
 }
