@@ -1,0 +1,67 @@
+#pragma once
+// One Vantrel per user and logon session, coordinated through named kernel objects: the
+// primary holds a mutex, later starts signal it through two auto-reset events.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vantrel {
+
+// The user of the current process's token, as ConvertSidToStringSidW writes it ("S-1-5-...").
+std::string current_user_sid();
+
+// "Local\Vantrel." followed by the user's SID: the base of the three object names.
+std::string default_instance_name();
+
+// What another start asked the primary to do, in the order `poll` reports them.
+enum class InstanceRequest { quit, settings };
+std::string_view request_text(InstanceRequest request); // "quit", "settings"
+
+class WindowsInstance {
+public:
+    // Creates or opens `name` + ".activate", ".quit" and ".mutex" and decides whether this
+    // process is the primary. The default name is the real one; tests pass their own.
+    WindowsInstance();
+    explicit WindowsInstance(std::string name);
+    ~WindowsInstance(); // close()
+
+    WindowsInstance(const WindowsInstance&) = delete;
+    WindowsInstance& operator=(const WindowsInstance&) = delete;
+
+    const std::string& name() const noexcept { return name_; }
+    bool primary() const noexcept { return primary_; }
+    bool owns_mutex() const noexcept { return owns_mutex_; }
+
+    // Asks the primary to quit, or else to bring its settings window forward.
+    void signal(bool quit_existing = false);
+
+    // The requests pending since the last poll, quit before settings; each is consumed, and
+    // several signals of one kind between two polls are one request.
+    std::vector<InstanceRequest> poll();
+
+    // Waits until the primary has released the mutex (or died), then holds it. Throws
+    // InstanceTimeout when `timeout_ms` pass first.
+    void wait_for_exit(int timeout_ms = 15000);
+
+    // Releases the mutex if held and closes the handles, newest first. Later calls do nothing.
+    void close() noexcept;
+
+private:
+    struct HandleCloser {
+        void operator()(void* handle) const noexcept;
+    };
+    using Handle = std::unique_ptr<void, HandleCloser>;
+
+    void* record(void* handle);
+
+    std::string name_;
+    std::vector<Handle> handles_; // in creation order: activate, quit, mutex
+    void* activate_ = nullptr;
+    void* quit_event_ = nullptr;
+    void* mutex_ = nullptr;
+    bool primary_ = false;
+    bool owns_mutex_ = false;
+};
+
+} // namespace vantrel
