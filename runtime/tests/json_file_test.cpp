@@ -1,0 +1,194 @@
+#include "common/errors.h"
+#include "runtime/json_file.h"
+#include "runtime/tests/test_files.h"
+
+#include <gtest/gtest.h>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
+namespace vantrel {
+namespace {
+
+using nlohmann::ordered_json;
+using testing::read_bytes;
+using testing::TempFolder;
+using testing::temporary_files;
+using testing::write_bytes;
+
+std::string nested(std::size_t depth) {
+    return "{\"a\": " + std::string(depth - 1, '[') + std::string(depth - 1, ']') + "}";
+}
+
+TEST(ReadJson, GivesAnObjectOrNothingAndLeavesTheFileAlone) {
+    const std::string big_string(JSON_READ_LIMIT, 'x');
+    const struct {
+        std::string name;
+        std::string bytes;
+        std::optional<std::string> expected; // compact; nothing: reads as absent
+    } cases[] = {
+        {"object", R"({"kind": "key", "value": "esc"})", R"({"kind":"key","value":"esc"})"},
+        {"byte-order mark", "\xEF\xBB\xBF{\"a\": 1}", R"({"a":1})"},
+        {"member order kept", R"({"z": 1, "a": 2})", R"({"z":1,"a":2})"},
+        {"repeated name: last wins", R"({"a": 1, "b": 2, "a": 3})", R"({"a":3,"b":2})"},
+        {"non-ASCII",
+         "{\"n\": \"Gr\xC3\xBC\xC3\x9F"
+         "e\"}",
+         "{\"n\":\"Gr\xC3\xBC\xC3\x9F"
+         "e\"}"},
+        {"deep but within the limit", nested(JSON_DEPTH_LIMIT),
+         "{\"a\":" + std::string(JSON_DEPTH_LIMIT - 1, '[') +
+             std::string(JSON_DEPTH_LIMIT - 1, ']') + "}"},
+        {"brackets in a text", "{\"a\": \"" + std::string(1000, '[') + "\\\"\"}",
+         "{\"a\":\"" + std::string(1000, '[') + "\\\"\"}"},
+        {"empty", "", std::nullopt},
+        {"only a byte-order mark", "\xEF\xBB\xBF", std::nullopt},
+        {"two byte-order marks", "\xEF\xBB\xBF\xEF\xBB\xBF{}", std::nullopt},
+        {"array", "[1, 2]", std::nullopt},
+        {"text", R"("a")", std::nullopt},
+        {"number", "5", std::nullopt},
+        {"true", "true", std::nullopt},
+        {"null", "null", std::nullopt},
+        {"truncated", R"({"a": )", std::nullopt},
+        {"trailing text", R"({} {})", std::nullopt},
+        {"comment", "{} // note", std::nullopt},
+        {"NaN", R"({"a": NaN})", std::nullopt},
+        {"invalid UTF-8", "{\"a\": \"\xC3\x28\"}", std::nullopt},
+        {"overlong UTF-8", "{\"a\": \"\xC0\xAF\"}", std::nullopt},
+        {"Latin-1",
+         "{\"a\": \"Gr\xFC\xDF"
+         "e\"}",
+         std::nullopt},
+        {"UTF-16", std::string("\xFF\xFE{\0}\0", 6), std::nullopt},
+        {"lone surrogate", R"({"a": "\ud800"})", std::nullopt},
+        {"NUL byte", std::string("{\"a\": \"\0\"}", 10), std::nullopt},
+        {"nested too deep", nested(JSON_DEPTH_LIMIT + 1), std::nullopt},
+        {"hostile nesting", std::string(200000, '['), std::nullopt},
+        {"too large", "{\"a\": \"" + big_string + "\"}", std::nullopt},
+    };
+    TempFolder folder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto file = folder.path() / "file.json";
+        write_bytes(file, c.bytes);
+        const auto result = read_json(file);
+        if (c.expected) {
+            ASSERT_TRUE(result);
+            EXPECT_EQ(result->dump(), c.expected);
+        } else {
+            EXPECT_FALSE(result);
+        }
+        EXPECT_EQ(read_bytes(file), c.bytes);
+    }
+}
+
+TEST(ReadJson, WhatIsNoReadableFileReadsAsAbsent) {
+    TempFolder folder;
+    EXPECT_FALSE(read_json(folder.path() / "missing.json"));
+    EXPECT_FALSE(read_json(folder.path() / "missing" / "file.json"));
+    std::filesystem::create_directory(folder.path() / "folder.json");
+    EXPECT_FALSE(read_json(folder.path() / "folder.json"));
+#ifndef _WIN32
+    // A pipe would block a reader that opens it.
+    const auto pipe = folder.path() / "pipe.json";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_FALSE(read_json(pipe));
+
+    const auto locked = folder.path() / "locked.json";
+    write_bytes(locked, "{}");
+    std::filesystem::permissions(locked, std::filesystem::perms::none);
+    if (std::ifstream(locked).is_open()) {
+        GTEST_SKIP() << "permissions do not stop reads here";
+    }
+    EXPECT_FALSE(read_json(locked));
+#endif
+}
+
+TEST(JsonText, IsByteExact) {
+    ordered_json value = ordered_json::object();
+    value["theme"] = "gray";
+    value["clipboardCleanup"] = true;
+    value["\xC3\xBC"] = "Gr\xC3\xBC\xC3\x9F"
+                        "e \xE2\x82\xAC";
+    value["nested"] = {{"list", {1, 2.5, -3, 1e300, ordered_json::object()}},
+                       {"empty", ordered_json::array()}};
+    value["quote"] = "a\"b\\c\nd";
+    value["a"] = nullptr;
+    EXPECT_EQ(json_text(value), "{\r\n"
+                                "  \"theme\": \"gray\",\r\n"
+                                "  \"clipboardCleanup\": true,\r\n"
+                                "  \"\xC3\xBC\": \"Gr\xC3\xBC\xC3\x9F"
+                                "e \xE2\x82\xAC\",\r\n"
+                                "  \"nested\": {\r\n"
+                                "    \"list\": [\r\n"
+                                "      1,\r\n"
+                                "      2.5,\r\n"
+                                "      -3,\r\n"
+                                "      1e+300,\r\n"
+                                "      {}\r\n"
+                                "    ],\r\n"
+                                "    \"empty\": []\r\n"
+                                "  },\r\n"
+                                "  \"quote\": \"a\\\"b\\\\c\\nd\",\r\n"
+                                "  \"a\": null\r\n"
+                                "}\r\n");
+    EXPECT_EQ(json_text(ordered_json::object()), "{}\r\n");
+}
+
+TEST(AtomicJson, WritesTheTextFormAndReplacesInOneStep) {
+    TempFolder folder;
+    const auto file = folder.path() / "new" / "deeper" / "button.json";
+    atomic_json(file, {{"kind", "vk"}, {"value", 173}});
+    EXPECT_EQ(read_bytes(file), "{\r\n  \"kind\": \"vk\",\r\n  \"value\": 173\r\n}\r\n");
+    atomic_json(file, {{"kind", "key"}, {"value", "esc"}});
+    EXPECT_EQ(read_bytes(file), "{\r\n  \"kind\": \"key\",\r\n  \"value\": \"esc\"\r\n}\r\n");
+    EXPECT_TRUE(temporary_files(file.parent_path()).empty());
+}
+
+TEST(AtomicJson, AFailedWriteLeavesTheOldFileAndNoTemporaryFile) {
+    TempFolder folder;
+    const auto settings = folder.path() / "settings";
+    const auto file = settings / "preferences.json";
+    write_bytes(file, "{\"theme\": \"black\"}");
+    if (!testing::make_read_only(settings)) {
+        GTEST_SKIP() << "permissions do not stop writes here (root, or Windows)";
+    }
+    try {
+        atomic_json(file, {{"theme", "gray"}});
+        FAIL() << "the write succeeded";
+    } catch (const SystemError& error) {
+        EXPECT_NE(error.code(), 0u);
+        EXPECT_NE(std::string(error.what()).find("preferences.json"), std::string::npos);
+    }
+    EXPECT_EQ(read_bytes(file), "{\"theme\": \"black\"}");
+    EXPECT_TRUE(temporary_files(settings).empty());
+}
+
+TEST(AtomicJson, AFailedReplaceRemovesTheTemporaryFile) {
+    // A folder in the target's place refuses the rename, whoever runs the test.
+    TempFolder folder;
+    const auto target = folder.path() / "button.json";
+    write_bytes(target / "inside", "kept");
+    EXPECT_THROW(atomic_json(target, {{"a", 1}}), SystemError);
+    EXPECT_EQ(read_bytes(target / "inside"), "kept");
+    EXPECT_TRUE(temporary_files(folder.path()).empty());
+}
+
+TEST(AtomicJson, AFileInPlaceOfTheFolderFails) {
+    TempFolder folder;
+    write_bytes(folder.path() / "settings", "a file");
+    EXPECT_THROW(atomic_json(folder.path() / "settings" / "button.json", {{"a", 1}}), SystemError);
+    EXPECT_EQ(read_bytes(folder.path() / "settings"), "a file");
+}
+
+TEST(AtomicJson, WhatItWritesReadsBackTheSame) {
+    TempFolder folder;
+    const ordered_json value = ordered_json::parse(
+        R"({"z": [1, -2, 0.1, 1e-7, 123456789012345678, {"x": {}}], "a": "\u00e9\u4e2d\ud83d\ude00"})");
+    atomic_json(folder.path() / "f.json", value);
+    EXPECT_EQ(read_json(folder.path() / "f.json"), value);
+}
+
+} // namespace
+} // namespace vantrel

@@ -1,0 +1,80 @@
+#pragma once
+// A private temporary folder per test, and whole-file reads and writes.
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+namespace vantrel::testing {
+
+class TempFolder {
+public:
+    TempFolder() {
+        std::random_device random;
+        path_ = std::filesystem::temp_directory_path() /
+                ("vantrel-test-" + std::to_string(random()) + std::to_string(random()));
+        std::filesystem::create_directories(path_);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    ~TempFolder() {
+        std::error_code error;
+        // A test may have left a folder read-only.
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(path_, error)) {
+            std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
+                                         std::filesystem::perm_options::add, error);
+        }
+        std::filesystem::remove_all(path_, error);
+    }
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+inline void write_bytes(const std::filesystem::path& file, std::string_view bytes) {
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+inline std::string read_bytes(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The names in `folder` that end in ".tmp".
+inline std::vector<std::string> temporary_files(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.ends_with(".tmp")) {
+            names.push_back(name);
+        }
+    }
+    return names;
+}
+
+// Takes away the write permission of `folder`; false when that does not stop a new file
+// there (as for root on Linux, or on Windows, where folders have no such permission).
+inline bool make_read_only(const std::filesystem::path& folder) {
+    namespace fs = std::filesystem;
+    fs::permissions(folder,
+                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    const fs::path probe = folder / "probe";
+    { std::ofstream out(probe); }
+    std::error_code error;
+    if (fs::exists(probe, error)) {
+        fs::remove(probe, error);
+        return false;
+    }
+    return true;
+}
+
+} // namespace vantrel::testing

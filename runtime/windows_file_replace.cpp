@@ -1,0 +1,82 @@
+#include "common/windows_text.h"
+#include "runtime/file_replace.h"
+
+#include <algorithm>
+#include <utility>
+#include <windows.h>
+
+namespace vantrel {
+namespace {
+
+SystemError last_error(std::string_view action, const std::filesystem::path& file) {
+    const DWORD code = GetLastError();
+    return file_error(action, file, system_message(code), code);
+}
+
+// Closes the handle unless close() already took it.
+class FileHandle {
+public:
+    explicit FileHandle(HANDLE handle) : handle_(handle) {}
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+    ~FileHandle() {
+        if (handle_ != INVALID_HANDLE_VALUE) {
+            CloseHandle(handle_);
+        }
+    }
+    HANDLE get() const { return handle_; }
+    bool close() { return CloseHandle(std::exchange(handle_, INVALID_HANDLE_VALUE)) != 0; }
+
+private:
+    HANDLE handle_;
+};
+
+} // namespace
+
+bool write_new_file(const std::filesystem::path& file, std::string_view bytes) {
+    // The path is UTF-16 already: std::filesystem holds wide names on Windows.
+    FileHandle handle(CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (handle.get() == INVALID_HANDLE_VALUE) {
+        if (GetLastError() == ERROR_FILE_EXISTS) {
+            return false;
+        }
+        throw last_error("create", file);
+    }
+    while (!bytes.empty()) {
+        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
+        DWORD written = 0;
+        if (!WriteFile(handle.get(), bytes.data(), chunk, &written, nullptr)) {
+            throw last_error("write", file);
+        }
+        bytes.remove_prefix(written);
+    }
+    if (!FlushFileBuffers(handle.get())) {
+        throw last_error("flush", file);
+    }
+    if (!handle.close()) {
+        throw last_error("write", file);
+    }
+    return true;
+}
+
+void replace_file(const std::filesystem::path& from, const std::filesystem::path& to) {
+    if (!MoveFileExW(from.c_str(), to.c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        throw last_error("replace", to);
+    }
+}
+
+bool remove_file(const std::filesystem::path& file) {
+    if (!DeleteFileW(file.c_str())) {
+        const DWORD code = GetLastError();
+        if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) {
+            return false;
+        }
+        SetLastError(code);
+        throw last_error("delete", file);
+    }
+    return true;
+}
+
+} // namespace vantrel
