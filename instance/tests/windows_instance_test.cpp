@@ -247,6 +247,10 @@ TEST(WindowsInstance, CloseReleasesOnceAndAgainIsHarmless) {
     auto other = holder(name, {"hold-event", name + ".release"});
     ASSERT_EQ(output_after(other, 1), "secondary\n");
 
+    // Waiting while holding must not take the mutex a second time, which one release
+    // would not undo.
+    first.wait_for_exit(0);
+    EXPECT_TRUE(first.owns_mutex());
     first.close();
     EXPECT_FALSE(first.owns_mutex());
     first.close();
