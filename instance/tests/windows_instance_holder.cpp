@@ -21,7 +21,6 @@
 #include "common/windows_text.h"
 #include "instance/windows_instance.h"
 
-#include <cstdlib>
 #include <exception>
 #include <optional>
 #include <stdexcept>
@@ -82,6 +81,18 @@ void poll_until_quit(WindowsInstance& instance) {
     }
 }
 
+int number(const std::string& text) {
+    size_t used = 0;
+    try {
+        const int value = std::stoi(text, &used);
+        if (used == text.size() && value >= 0) {
+            return value;
+        }
+    } catch (const std::exception&) {
+    }
+    throw std::invalid_argument("not a number of milliseconds: " + text);
+}
+
 int run(const std::vector<std::string>& args) {
     size_t at = 0;
     auto value = [&]() -> const std::string& {
@@ -115,7 +126,7 @@ int run(const std::vector<std::string>& args) {
         if (step == "signal" || step == "signal-quit") {
             instance.signal(step == "signal-quit");
         } else if (step == "wait-exit") {
-            const int timeout = std::stoi(value());
+            const int timeout = number(value());
             try {
                 instance.wait_for_exit(timeout);
                 say("acquired");
@@ -131,7 +142,7 @@ int run(const std::vector<std::string>& args) {
         } else if (step == "hold-event") {
             wait_for_event(value());
         } else if (step == "hold-ms") {
-            Sleep(static_cast<DWORD>(std::stoul(value())));
+            Sleep(static_cast<DWORD>(number(value())));
         } else if (step == "exit-without-close") {
             say("exiting");
             ExitProcess(0);
