@@ -62,6 +62,21 @@ TEST_F(PreferencesTest, InstalledCopyUsesTheAppDataFolder) {
     EXPECT_EQ(environment.preferences_path(), from_environment / "Vantrel" / "preferences.json");
 }
 
+TEST_F(PreferencesTest, FolderNamesOutsideAsciiWork) {
+    // A user name such as Jürgen puts non-ASCII characters into the AppData path.
+    write_bytes(program() / "installed.json", "");
+    const fs::path appdata = program().parent_path() / fs::path(u8"J\u00fcrgen \u4e2d") / "AppData";
+    const Preferences preferences(program(), appdata, no_environment);
+    preferences.save_theme("gray");
+    preferences.save_binding(Binding::key("esc"));
+    EXPECT_EQ(preferences.load_theme(), "gray");
+    EXPECT_EQ(preferences.load_binding(), Binding::key("esc"));
+    EXPECT_TRUE(fs::is_regular_file(appdata / "Vantrel" / "button.json"));
+    preferences.save_binding(std::nullopt);
+    EXPECT_FALSE(fs::exists(appdata / "Vantrel" / "button.json"));
+    EXPECT_TRUE(temporary_files(appdata / "Vantrel").empty());
+}
+
 TEST_F(PreferencesTest, InstalledCopyWithoutAppDataCannotBeBuilt) {
     installed();
     for (const Environment& environment :

@@ -52,9 +52,9 @@ inline std::vector<std::string> temporary_files(const std::filesystem::path& fol
     std::vector<std::string> names;
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-        const std::string name = entry.path().filename().string();
-        if (name.ends_with(".tmp")) {
-            names.push_back(name);
+        const std::u8string name = entry.path().filename().u8string();
+        if (name.ends_with(u8".tmp")) {
+            names.emplace_back(name.begin(), name.end());
         }
     }
     return names;
