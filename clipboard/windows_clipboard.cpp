@@ -103,10 +103,6 @@ GlobalBlock _allocate(UINT format, std::span<const std::uint8_t> data) {
     return block;
 }
 
-UINT register_format(const wchar_t* name) {
-    return RegisterClipboardFormatW(name);
-}
-
 } // namespace
 
 WindowsClipboard::WindowsClipboard(void* hwnd)

@@ -1,14 +1,13 @@
-#include "clipboard/dib_reader.h"
-
-#include <gtest/gtest.h>
-#include <string>
-#include <vector>
-
 #include "clipboard/dib.h"
+#include "clipboard/dib_reader.h"
 #include "clipboard/tests/test_images.h"
 #include "common/errors.h"
 #include "image/convert.h"
 #include "image/little_endian.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace vantrel {
 namespace {
@@ -67,7 +66,7 @@ TEST(DibReaderTest, RefusesMalformedBitmapsWithoutReadingPastThem) {
         const char* what;
         std::size_t at; // where to patch the value, or SIZE_MAX to cut the bytes to it
         std::uint32_t value;
-        int width = 4;  // bytes of the patched field
+        int width = 4; // bytes of the patched field
     };
     const std::vector<Case> cases = {
         {"cut inside the header", SIZE_MAX, 39},

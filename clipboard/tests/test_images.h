@@ -1,9 +1,9 @@
 #pragma once
 // Test images whose every byte tells where it came from, and an exact comparison.
+#include "image/image.h"
+
 #include <algorithm>
 #include <cstdint>
-
-#include "image/image.h"
 
 namespace vantrel::testing {
 
