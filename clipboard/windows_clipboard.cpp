@@ -63,17 +63,24 @@ private:
     std::uint8_t* data_;
 };
 
+// How hard to try opening the clipboard: a write waits for another program to let go of
+// it (after every failed attempt, the last one too); an ownership check does not wait.
+enum class Patience { retry, once };
+
 // The clipboard, open for as long as this lives unless closed earlier; closed on the
 // thread that opened it.
 class OpenClipboardScope {
 public:
-    OpenClipboardScope(HWND hwnd, int attempts) {
-        for (int attempt = 0; attempt < attempts; ++attempt) {
-            if (OpenClipboard(hwnd)) {
-                open_ = true;
-                return;
+    OpenClipboardScope(HWND hwnd, Patience patience) {
+        if (patience == Patience::once) {
+            open_ = OpenClipboard(hwnd) != 0;
+            return;
+        }
+        for (int attempt = 0; attempt < OPEN_ATTEMPTS && !open_; ++attempt) {
+            open_ = OpenClipboard(hwnd) != 0;
+            if (!open_) {
+                Sleep(OPEN_RETRY_MS);
             }
-            Sleep(OPEN_RETRY_MS);
         }
     }
     OpenClipboardScope(const OpenClipboardScope&) = delete;
@@ -124,7 +131,7 @@ std::uint32_t WindowsClipboard::write(std::span<const std::uint8_t> dib,
     }
     blocks.push_back(_allocate(CF_DIB, dib));
 
-    OpenClipboardScope clipboard(as_hwnd(hwnd_), OPEN_ATTEMPTS);
+    OpenClipboardScope clipboard(as_hwnd(hwnd_), Patience::retry);
     if (!clipboard.is_open()) {
         throw SystemError(HELD_OPEN);
     }
@@ -142,7 +149,7 @@ std::uint32_t WindowsClipboard::write(std::span<const std::uint8_t> dib,
 }
 
 ClearResult WindowsClipboard::clear_if_owned(const OwnershipToken& token, std::uint32_t sequence) {
-    OpenClipboardScope clipboard(as_hwnd(hwnd_), 1);
+    OpenClipboardScope clipboard(as_hwnd(hwnd_), Patience::once);
     if (!clipboard.is_open()) {
         return ClearResult::busy;
     }
@@ -173,7 +180,7 @@ void copy_image_to_clipboard(const Image& image) {
 std::optional<Image> read_clipboard_image(void* hwnd) {
     Bytes dib;
     {
-        OpenClipboardScope clipboard(as_hwnd(hwnd), OPEN_ATTEMPTS);
+        OpenClipboardScope clipboard(as_hwnd(hwnd), Patience::retry);
         if (!clipboard.is_open()) {
             throw SystemError(HELD_OPEN);
         }
