@@ -1,0 +1,441 @@
+// The real hooks under injected input: what the listeners report, what the controller's
+// decisions make of it, and that the input still reaches the focused window.
+#include "binding/input_decisions.h"
+#include "binding/input_listener.h"
+#include "binding/tests/listener_post_printer.h"
+
+#include <atomic>
+#include <chrono>
+#include <gtest/gtest.h>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+#include <windows.h>
+#include <wtsapi32.h>
+
+namespace vantrel {
+namespace {
+
+using Kind = ListenerPost::Kind;
+
+struct Button {
+    std::string name;
+    bool pressed;
+    friend bool operator==(const Button&, const Button&) = default;
+};
+
+// A key press as recorded; 0 stands for "no code".
+struct Key {
+    std::string name;
+    std::string character;
+    unsigned vk;
+    friend bool operator==(const Key&, const Key&) = default;
+};
+
+void PrintTo(const Key& key, std::ostream* out) {
+    *out << "{\"" << key.name << "\", \"" << key.character << "\", 0x" << std::hex << key.vk << "}";
+}
+
+// The controller's side, as the listeners see it: three flags and the published binding,
+// read once per callback; what the callbacks see and post is recorded.
+class Controller {
+public:
+    std::atomic<bool> listening{false}, busy{false}, shutting_down{false};
+    std::atomic<std::shared_ptr<const Binding>> cfg;
+
+    void on_press(const KeyPress& key) {
+        const std::shared_ptr<const Binding> binding = cfg.load();
+        ListenerPost post = decide_press(flags(), binding.get(), key);
+        std::lock_guard lock(mutex_);
+        keys_.push_back({key.name, key.character, key.vk.value_or(0)});
+        if (post.kind != Kind::nothing) {
+            posts_.push_back(std::move(post));
+        }
+    }
+
+    void on_click(const ButtonEvent& button) {
+        const std::shared_ptr<const Binding> binding = cfg.load();
+        ListenerPost post = decide_click(flags(), binding.get(), button);
+        std::lock_guard lock(mutex_);
+        buttons_.push_back({std::string(button.name), button.pressed});
+        if (post.kind != Kind::nothing) {
+            posts_.push_back(std::move(post));
+        }
+    }
+
+    void bind(Binding binding) { cfg.store(std::make_shared<const Binding>(std::move(binding))); }
+
+    std::vector<Key> keys() const {
+        std::lock_guard lock(mutex_);
+        return keys_;
+    }
+    std::vector<Button> buttons() const {
+        std::lock_guard lock(mutex_);
+        return buttons_;
+    }
+    std::vector<ListenerPost> posts() const {
+        std::lock_guard lock(mutex_);
+        return posts_;
+    }
+    void clear() {
+        std::lock_guard lock(mutex_);
+        keys_.clear();
+        buttons_.clear();
+        posts_.clear();
+    }
+
+private:
+    ListenerFlags flags() const { return {listening.load(), busy.load(), shutting_down.load()}; }
+
+    mutable std::mutex mutex_;
+    std::vector<Key> keys_;
+    std::vector<Button> buttons_;
+    std::vector<ListenerPost> posts_;
+};
+
+// Runs the test thread's messages (the focused window's) until `done` or 10 s.
+template <class Done> bool pump_until(Done done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+    }
+    return true;
+}
+
+INPUT key_input(WORD vk, bool extended, bool up) {
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = vk;
+    input.ki.wScan = static_cast<WORD>(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC));
+    input.ki.dwFlags = (extended ? KEYEVENTF_EXTENDEDKEY : 0) | (up ? KEYEVENTF_KEYUP : 0);
+    return input;
+}
+
+void send(std::vector<INPUT> inputs) {
+    ASSERT_EQ(SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)),
+              inputs.size());
+}
+
+// A press and release of one key, with `held` keys down around it.
+void tap(WORD vk, bool extended = false, std::vector<WORD> held = {}) {
+    std::vector<INPUT> inputs;
+    for (WORD key : held) {
+        inputs.push_back(key_input(key, false, false));
+    }
+    inputs.push_back(key_input(vk, extended, false));
+    inputs.push_back(key_input(vk, extended, true));
+    for (auto key = held.rbegin(); key != held.rend(); ++key) {
+        inputs.push_back(key_input(*key, false, true));
+    }
+    send(inputs);
+}
+
+INPUT mouse_input(DWORD flags, DWORD data = 0) {
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.dwFlags = flags;
+    input.mi.mouseData = data;
+    return input;
+}
+
+// A visible window of this thread with the keyboard focus; it records its WM_KEYDOWNs.
+class FocusedWindow {
+public:
+    FocusedWindow() {
+        WNDCLASSEXW description{};
+        description.cbSize = sizeof(description);
+        description.lpfnWndProc = procedure;
+        description.hInstance = GetModuleHandleW(nullptr);
+        description.lpszClassName = L"Vantrel.ListenerTestWindow";
+        RegisterClassExW(&description);
+        window_ = CreateWindowExW(0, description.lpszClassName, L"listener test",
+                                  WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 400, 300, nullptr,
+                                  nullptr, description.hInstance, nullptr);
+        SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+        SetForegroundWindow(window_);
+        SetFocus(window_);
+        SetCursorPos(300, 250);
+    }
+    ~FocusedWindow() { DestroyWindow(window_); }
+    FocusedWindow(const FocusedWindow&) = delete;
+    FocusedWindow& operator=(const FocusedWindow&) = delete;
+
+    HWND handle() const { return window_; }
+    std::vector<WPARAM> key_downs;
+
+private:
+    static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+        auto* self = reinterpret_cast<FocusedWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+        if (self && (message == WM_KEYDOWN || message == WM_SYSKEYDOWN)) {
+            self->key_downs.push_back(wparam);
+        }
+        // A lone Alt would open the window menu, whose modal loop never returns here.
+        if (message == WM_SYSCOMMAND && (wparam & 0xFFF0) == SC_KEYMENU) {
+            return 0;
+        }
+        return DefWindowProcW(window, message, wparam, lparam);
+    }
+
+    HWND window_;
+};
+
+// Runs the test thread's messages for a while, so that its key state catches up with input
+// that is still on its way.
+void settle() {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
+    pump_until([&] { return std::chrono::steady_clock::now() > until; });
+}
+
+bool lock_on(WORD vk) {
+    return (GetKeyState(vk) & 1) != 0;
+}
+bool caps_lock_on() {
+    return lock_on(VK_CAPITAL);
+}
+
+// Turns Caps Lock or Num Lock on or off.
+void set_lock(WORD vk, bool on) {
+    settle();
+    if (lock_on(vk) != on) {
+        tap(vk);
+        ASSERT_TRUE(pump_until([&] { return lock_on(vk) == on; }));
+    }
+}
+
+class InputListenerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(pump_until([&] { return GetForegroundWindow() == window.handle(); }));
+        keyboard.start();
+        mouse.start();
+    }
+
+    void TearDown() override {
+        // Leave the locks off, as the session had them, also when a test failed half-way.
+        set_lock(VK_CAPITAL, false);
+        set_lock(VK_NUMLOCK, false);
+    }
+
+    // Waits until the keyboard listener has seen `count` presses since the last clear.
+    void wait_keys(std::size_t count) {
+        ASSERT_TRUE(pump_until([&] { return controller.keys().size() >= count; }))
+            << "saw " << controller.keys().size() << " of " << count << " key presses";
+    }
+    void wait_buttons(std::size_t count) {
+        ASSERT_TRUE(pump_until([&] { return controller.buttons().size() >= count; }))
+            << "saw " << controller.buttons().size() << " of " << count << " button events";
+    }
+
+    FocusedWindow window;
+    Controller controller;
+    KeyboardListener keyboard{[this](const KeyPress& key) { controller.on_press(key); }};
+    MouseListener mouse{[this](const ButtonEvent& button) { controller.on_click(button); }};
+};
+
+TEST_F(InputListenerTest, KeyPressesCarryNameCharacterAndCode) {
+    const struct {
+        WORD vk;
+        bool extended;
+        Key expected;
+    } cases[] = {
+        {VK_SNAPSHOT, true, {"print_screen", "", 0x2C}},
+        {VK_RCONTROL, true, {"ctrl_r", "", 0xA3}},
+        // Injected side-neutral Ctrl: the extended flag tells the side.
+        {VK_CONTROL, true, {"ctrl_r", "", 0xA3}},
+        {VK_CONTROL, false, {"ctrl_l", "", 0xA2}},
+        {VK_LSHIFT, false, {"shift_l", "", 0xA0}},
+        {VK_ESCAPE, false, {"esc", "", 0x1B}},
+        {VK_F8, false, {"f8", "", 0x77}},
+        {'Q', false, {"", "q", 0x51}},
+        {VK_OEM_2, false, {"", "/", VK_OEM_2}},
+        {VK_NUMPAD5, false, {"", "5", VK_NUMPAD5}},
+        // Neither a name nor a character.
+        {VK_BROWSER_BACK, true, {"", "", 0xA6}},
+    };
+    set_lock(VK_NUMLOCK, true);
+    controller.clear();
+    std::vector<Key> expected;
+    for (const auto& c : cases) {
+        tap(c.vk, c.extended);
+        expected.push_back(c.expected);
+    }
+    // AltGr as Windows sends it: a left Ctrl with a scan code of its own, then right Alt.
+    INPUT altgr_ctrl = key_input(VK_LCONTROL, false, false);
+    altgr_ctrl.ki.wScan = 0x21D;
+    INPUT altgr_ctrl_up = altgr_ctrl;
+    altgr_ctrl_up.ki.dwFlags |= KEYEVENTF_KEYUP;
+    send({altgr_ctrl, key_input(VK_RMENU, true, false), altgr_ctrl_up,
+          key_input(VK_RMENU, true, true)});
+    expected.push_back({"alt_gr", "", 0xA5});
+    tap(VK_RMENU, true);
+    expected.push_back({"alt_r", "", 0xA5});
+    wait_keys(expected.size());
+    // Releases are not reported: one press per key.
+    EXPECT_EQ(controller.keys(), expected);
+}
+
+TEST_F(InputListenerTest, CharactersFollowShiftCapsLockAndCtrl) {
+    tap('A', false, {VK_LSHIFT});
+    tap(VK_CAPITAL);
+    ASSERT_TRUE(pump_until(caps_lock_on));
+    tap('A');
+    tap('A', false, {VK_LCONTROL});
+    tap(VK_CAPITAL);
+    const std::vector<Key> expected{
+        {"shift_l", "", 0xA0},
+        {"", "A", 0x41},
+        {"caps_lock", "", 0x14},
+        {"", "A", 0x41},
+        {"ctrl_l", "", 0xA2},
+        // Ctrl+A types a control character: no character.
+        {"", "", 0x41},
+        {"caps_lock", "", 0x14},
+    };
+    wait_keys(expected.size());
+    EXPECT_EQ(controller.keys(), expected);
+}
+
+TEST_F(InputListenerTest, RebindingTurnsTheNextPressIntoABinding) {
+    controller.bind(Binding::key("print_screen"));
+    controller.listening = true;
+    tap(VK_ESCAPE);
+    tap(VK_CAPITAL);
+    ASSERT_TRUE(pump_until(caps_lock_on));
+    tap('A');
+    tap(VK_BROWSER_BACK, true);
+    tap(VK_SNAPSHOT, true);
+    wait_keys(5);
+    controller.listening = false;
+    set_lock(VK_CAPITAL, false);
+    const std::vector<ListenerPost> expected{
+        {Kind::bound, Binding::key("esc"), "Note: Esc also cancels a capture in progress.", {}},
+        {Kind::bound, Binding::key("caps_lock"), "Note: this fires while you type as well.", {}},
+        {Kind::bound, Binding::character("a"), "Note: this fires every time you type 'A'.", {}},
+        {Kind::bound, Binding::virtual_key(0xA6), std::nullopt, {}},
+        // The binding in force does not shoot while listening.
+        {Kind::bound, Binding::key("print_screen"), std::nullopt, {}},
+    };
+    EXPECT_EQ(controller.posts(), expected);
+}
+
+TEST_F(InputListenerTest, BoundKeyShootsAndStillReachesTheFocusedWindow) {
+    controller.bind(Binding::character("q"));
+    tap('Q');
+    tap('W');
+    tap('Q', false, {VK_LSHIFT});
+    wait_keys(4);
+    const ListenerPost shoot{Kind::shoot, std::nullopt, std::nullopt, {}};
+    EXPECT_EQ(controller.posts(), (std::vector<ListenerPost>{shoot, shoot}));
+    ASSERT_TRUE(pump_until([&] { return window.key_downs.size() >= 4; }));
+    EXPECT_EQ(window.key_downs, (std::vector<WPARAM>{'Q', 'W', VK_SHIFT, 'Q'}));
+
+    // Busy (a capture under way): the same key posts nothing.
+    controller.clear();
+    controller.busy = true;
+    tap('Q');
+    wait_keys(1);
+    EXPECT_TRUE(controller.posts().empty());
+}
+
+TEST_F(InputListenerTest, MouseButtonsBindOrAreRefusedAndReleasesPostNothing) {
+    controller.listening = true;
+    send({mouse_input(MOUSEEVENTF_MIDDLEDOWN), mouse_input(MOUSEEVENTF_MIDDLEUP),
+          mouse_input(MOUSEEVENTF_XDOWN, XBUTTON1), mouse_input(MOUSEEVENTF_XUP, XBUTTON1),
+          mouse_input(MOUSEEVENTF_XDOWN, XBUTTON2), mouse_input(MOUSEEVENTF_XUP, XBUTTON2),
+          mouse_input(MOUSEEVENTF_LEFTDOWN), mouse_input(MOUSEEVENTF_LEFTUP),
+          mouse_input(MOUSEEVENTF_RIGHTDOWN), mouse_input(MOUSEEVENTF_RIGHTUP),
+          mouse_input(MOUSEEVENTF_WHEEL, WHEEL_DELTA), mouse_input(MOUSEEVENTF_MOVE)});
+    const std::vector<Button> seen{
+        {"middle", true}, {"middle", false}, {"x1", true},    {"x1", false},   {"x2", true},
+        {"x2", false},    {"left", true},    {"left", false}, {"right", true}, {"right", false}};
+    wait_buttons(seen.size());
+    EXPECT_EQ(controller.buttons(), seen);
+    const std::string refusal(MAIN_BUTTONS_REFUSAL);
+    EXPECT_EQ(controller.posts(), (std::vector<ListenerPost>{
+                                      {Kind::bound, Binding::button("middle"), std::nullopt, {}},
+                                      {Kind::bound, Binding::button("x1"), std::nullopt, {}},
+                                      {Kind::bound, Binding::button("x2"), std::nullopt, {}},
+                                      {Kind::refused, std::nullopt, std::nullopt, refusal},
+                                      {Kind::refused, std::nullopt, std::nullopt, refusal},
+                                  }));
+
+    // Bound to x2: only its press shoots; keys never do.
+    controller.clear();
+    controller.listening = false;
+    controller.bind(Binding::button("x2"));
+    send({mouse_input(MOUSEEVENTF_MIDDLEDOWN), mouse_input(MOUSEEVENTF_MIDDLEUP),
+          mouse_input(MOUSEEVENTF_XDOWN, XBUTTON2), mouse_input(MOUSEEVENTF_XUP, XBUTTON2)});
+    tap('X');
+    wait_buttons(4);
+    wait_keys(1);
+    EXPECT_EQ(controller.posts(),
+              (std::vector<ListenerPost>{{Kind::shoot, std::nullopt, std::nullopt, {}}}));
+}
+
+// The notification windows of the listeners, as the system would address them.
+HWND notice_window(const wchar_t* window_class) {
+    return FindWindowExW(HWND_MESSAGE, nullptr, window_class, nullptr);
+}
+
+TEST_F(InputListenerTest, UnlockAndResumeInstallTheHooksAgainOnce) {
+    const HWND keys = notice_window(L"Vantrel.KeyboardListener");
+    const HWND buttons = notice_window(L"Vantrel.MouseListener");
+    ASSERT_NE(keys, nullptr);
+    ASSERT_NE(buttons, nullptr);
+    EXPECT_EQ(keyboard.installs(), 1u);
+    for (const HWND window : {keys, buttons}) {
+        PostMessageW(window, WM_WTSSESSION_CHANGE, WTS_SESSION_UNLOCK, 0);
+        PostMessageW(window, WM_WTSSESSION_CHANGE, WTS_SESSION_LOCK, 0);
+        PostMessageW(window, WM_POWERBROADCAST, PBT_APMRESUMEAUTOMATIC, 0);
+    }
+    ASSERT_TRUE(pump_until([&] { return keyboard.installs() == 3 && mouse.installs() == 3; }));
+
+    // One hook each: every event is reported once.
+    tap(VK_F2);
+    send({mouse_input(MOUSEEVENTF_MIDDLEDOWN), mouse_input(MOUSEEVENTF_MIDDLEUP)});
+    tap(VK_F3);
+    send({mouse_input(MOUSEEVENTF_XDOWN, XBUTTON1), mouse_input(MOUSEEVENTF_XUP, XBUTTON1)});
+    wait_keys(2);
+    wait_buttons(4);
+    EXPECT_EQ(controller.keys(), (std::vector<Key>{{"f2", "", VK_F2}, {"f3", "", VK_F3}}));
+    EXPECT_EQ(
+        controller.buttons(),
+        (std::vector<Button>{{"middle", true}, {"middle", false}, {"x1", true}, {"x1", false}}));
+}
+
+TEST_F(InputListenerTest, StartAndStopAreIdempotentAndStopRemovesTheHook) {
+    keyboard.start();
+    EXPECT_EQ(keyboard.installs(), 1u);
+    keyboard.stop();
+    keyboard.stop();
+    EXPECT_FALSE(keyboard.running());
+    EXPECT_EQ(notice_window(L"Vantrel.KeyboardListener"), nullptr);
+
+    // A second listener, still running, shows that the stopped one sees nothing.
+    Controller other;
+    KeyboardListener witness([&](const KeyPress& key) { other.on_press(key); });
+    witness.start();
+    tap(VK_F4);
+    ASSERT_TRUE(pump_until([&] { return other.keys().size() == 1; }));
+    EXPECT_TRUE(controller.keys().empty());
+
+    keyboard.start();
+    EXPECT_TRUE(keyboard.running());
+    EXPECT_EQ(keyboard.installs(), 2u);
+    tap(VK_F5);
+    wait_keys(1);
+    EXPECT_EQ(controller.keys(), (std::vector<Key>{{"f5", "", VK_F5}}));
+    // `witness` is destroyed while running: its destructor stops it.
+}
+
+} // namespace
+} // namespace vantrel

@@ -1,0 +1,64 @@
+#pragma once
+// The thread behind each input listener: a low-level hook installed and pumped on one
+// thread, with a message-only window that hears about unlocks and resumes and installs the
+// hook again then. Windows flavour only; kept free of <windows.h>.
+#include "binding/input_listener.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <future>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace vantrel {
+
+// The signature of a hook procedure (LRESULT, WPARAM, LPARAM on 64-bit Windows).
+using HookProcedure = std::intptr_t (*)(int code, std::uintptr_t wparam, std::intptr_t lparam);
+
+struct InputListener::Hook {
+    // `type` is WH_KEYBOARD_LL or WH_MOUSE_LL; `window_class` names the notification window.
+    Hook(int type, HookProcedure procedure, std::wstring window_class);
+    virtual ~Hook();
+
+    void start();
+    void stop();
+    bool running() const { return thread_.joinable(); }
+    unsigned installs() const { return installs_.load(); }
+
+    // The hook of the calling thread: hook procedures run on the thread that installed them.
+    static Hook* current() noexcept;
+
+    // Runs the rest of the hook chain, timing the whole call when the benchmark asked to.
+    std::intptr_t finish(std::int64_t started, int code, std::uintptr_t wparam,
+                         std::intptr_t lparam) noexcept;
+    // The start of a timed call, or 0 when calls are not timed.
+    std::int64_t started() const noexcept;
+
+    // Removes the hook and installs it again; on the hook thread only. A failure leaves no
+    // hook until the next unlock or resume.
+    void reinstall() noexcept;
+
+    std::function<void(double)> timer;
+
+private:
+    struct Unhook {
+        void operator()(void* hook) const noexcept;
+    };
+
+    void run(std::promise<void>& ready);
+    // Installs the hook; false when the system refused, with its error code kept.
+    bool install() noexcept;
+
+    const int type_;
+    const HookProcedure procedure_;
+    const std::wstring window_class_;
+    std::thread thread_;
+    unsigned long thread_id_ = 0;
+    std::unique_ptr<void, Unhook> hook_; // HHOOK, used on the hook thread only
+    std::atomic<unsigned> installs_{0};
+    double ticks_per_ms_ = 0;
+};
+
+} // namespace vantrel
