@@ -1,6 +1,7 @@
 #include "image/bmp.h"
 
 #include "common/errors.h"
+#include "image/bgr_rows.h"
 #include "image/little_endian.h"
 
 #include <cstring>
@@ -10,14 +11,6 @@ namespace vantrel {
 namespace {
 
 constexpr std::int32_t PIXELS_PER_METRE = 3780; // 96 dots per inch
-
-template <int C> void write_bgr_row(const std::uint8_t* s, std::uint8_t* d, int width) {
-    for (int x = 0; x < width; ++x, s += C, d += 3) {
-        d[0] = s[2];
-        d[1] = s[1];
-        d[2] = s[0];
-    }
-}
 
 // The bitmap after `prefix` reserved bytes, which the caller fills.
 Bytes write_bitmap(const Image& image, std::size_t prefix) {
@@ -29,6 +22,7 @@ Bytes write_bitmap(const Image& image, std::size_t prefix) {
     if (pixel_bytes > std::numeric_limits<std::uint32_t>::max() - prefix - BMP_INFO_HEADER_SIZE) {
         throw ValueError("the image is too large for a bitmap");
     }
+    // Every byte is written below: a new Bytes is not zeroed.
     Bytes out(prefix + BMP_INFO_HEADER_SIZE + pixel_bytes);
     std::uint8_t* h = out.data() + prefix;
     put_le32(h, BMP_INFO_HEADER_SIZE);
@@ -40,15 +34,14 @@ Bytes write_bitmap(const Image& image, std::size_t prefix) {
     put_le32(h + 20, static_cast<std::uint32_t>(pixel_bytes));
     put_le32(h + 24, PIXELS_PER_METRE);
     put_le32(h + 28, PIXELS_PER_METRE);
-    // Colours used and important stay 0: no colour table.
+    put_le32(h + 32, 0); // colours used: no colour table
+    put_le32(h + 36, 0); // colours important
     std::uint8_t* rows = h + BMP_INFO_HEADER_SIZE;
+    const std::size_t padding = stride - 3 * static_cast<std::size_t>(image.width());
     for (int y = 0; y < image.height(); ++y) {
         std::uint8_t* d = rows + static_cast<std::size_t>(image.height() - 1 - y) * stride;
-        if (image.channels() == 3) {
-            write_bgr_row<3>(image.row(y), d, image.width());
-        } else {
-            write_bgr_row<4>(image.row(y), d, image.width());
-        }
+        write_bgr_row(image.row(y), image.channels(), d, image.width());
+        std::memset(d + stride - padding, 0, padding);
     }
     return out;
 }
@@ -68,6 +61,7 @@ Bytes encode_bmp(const Image& image) {
     out[0] = 'B';
     out[1] = 'M';
     put_le32(out.data() + 2, static_cast<std::uint32_t>(out.size()));
+    put_le32(out.data() + 6, 0);                                            // reserved
     put_le32(out.data() + 10, BMP_FILE_HEADER_SIZE + BMP_INFO_HEADER_SIZE); // offset of the pixels
     return out;
 }

@@ -31,7 +31,7 @@ Bytes encode_ico(std::span<const Image> images) {
         }
         entries.push_back(encode_png(to_rgba(image)));
     }
-    Bytes out(DIRECTORY_SIZE + ENTRY_SIZE * images.size());
+    Bytes out(DIRECTORY_SIZE + ENTRY_SIZE * images.size(), 0);
     put_le16(out.data() + 2, 1); // type: icon; the reserved word before it stays 0
     put_le16(out.data() + 4, static_cast<std::uint16_t>(images.size()));
     for (std::size_t i = 0; i < images.size(); ++i) {

@@ -5,11 +5,30 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace vantrel {
 
-using Bytes = std::vector<std::uint8_t>;
+// The allocator of `Bytes`: growing without a value (Bytes(n), resize(n)) leaves the new
+// bytes unset, because encoders write every byte they ask for and zeroing a screen-sized
+// buffer first costs a third of the encoding. Give a value (Bytes(n, 0)) to have them filled.
+template <typename T> struct OverwriteAllocator : std::allocator<T> {
+    template <typename U> struct rebind { using other = OverwriteAllocator<U>; };
+    OverwriteAllocator() = default;
+    template <typename U> OverwriteAllocator(const OverwriteAllocator<U>&) noexcept {}
+    template <typename U>
+    void construct(U* p) noexcept(std::is_nothrow_default_constructible_v<U>) {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <typename U, typename... Args> void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+
+// Encoded data: bitmaps, PNG and icon files.
+using Bytes = std::vector<std::uint8_t, OverwriteAllocator<std::uint8_t>>;
 
 enum class PixelMode { rgb, rgba };
 

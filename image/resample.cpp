@@ -172,6 +172,49 @@ Image filter_rows(const Image& src, int width, const Kernel& k, int first_row, i
     return out;
 }
 
+// Sums each column over a band of rows (a straight loop over bytes), then adds up the
+// columns of each block and divides, rounding half up.
+template <typename Sum, int C>
+void reduce_blocks(const Image& image, Image& out, int factor_x, int factor_y) {
+    std::vector<Sum> columns(image.stride());
+    for (int oy = 0; oy < out.height(); ++oy) {
+        const int y0 = oy * factor_y;
+        const int rows = std::min(factor_y, image.height() - y0);
+        std::fill(columns.begin(), columns.end(), Sum{0});
+        for (int r = 0; r < rows; ++r) {
+            const std::uint8_t* s = image.row(y0 + r);
+            Sum* column = columns.data();
+            for (std::size_t i = 0; i < columns.size(); ++i) {
+                column[i] = static_cast<Sum>(column[i] + s[i]);
+            }
+        }
+        std::uint8_t* d = out.mutable_row(oy);
+        for (int ox = 0; ox < out.width(); ++ox, d += C) {
+            const int x0 = ox * factor_x;
+            const int cols = std::min(factor_x, image.width() - x0);
+            const Sum* p = columns.data() + static_cast<std::size_t>(x0) * C;
+            std::uint32_t sum[C] = {};
+            for (int j = 0; j < cols; ++j, p += C) {
+                for (int k = 0; k < C; ++k) {
+                    sum[k] += p[k];
+                }
+            }
+            const auto n = static_cast<std::uint32_t>(cols * rows);
+            for (int k = 0; k < C; ++k) {
+                d[k] = static_cast<std::uint8_t>((sum[k] + n / 2) / n);
+            }
+        }
+    }
+}
+
+template <typename Sum> void reduce_blocks(const Image& image, Image& out, int fx, int fy) {
+    if (image.channels() == 3) {
+        reduce_blocks<Sum, 3>(image, out, fx, fy);
+    } else {
+        reduce_blocks<Sum, 4>(image, out, fx, fy);
+    }
+}
+
 } // namespace
 
 Image resize(const Image& image, Size size, Filter filter, std::optional<SourceRegion> region) {
@@ -232,35 +275,13 @@ Image reduce(const Image& image, int factor_x, int factor_y) {
     if (factor_x == 1 && factor_y == 1) {
         return image;
     }
-    const int c = image.channels();
-    const int out_w = (image.width() + factor_x - 1) / factor_x;
-    const int out_h = (image.height() + factor_y - 1) / factor_y;
-    Image out = Image::uninitialized(image.mode(), out_w, out_h);
-    // Column sums over a band of rows first: a straight loop over bytes.
-    std::vector<std::uint32_t> columns(image.stride());
-    for (int oy = 0; oy < out_h; ++oy) {
-        const int y0 = oy * factor_y;
-        const int rows = std::min(factor_y, image.height() - y0);
-        std::fill(columns.begin(), columns.end(), 0u);
-        for (int r = 0; r < rows; ++r) {
-            const std::uint8_t* s = image.row(y0 + r);
-            for (std::size_t i = 0; i < columns.size(); ++i) {
-                columns[i] += s[i];
-            }
-        }
-        std::uint8_t* d = out.mutable_row(oy);
-        for (int ox = 0; ox < out_w; ++ox) {
-            const int x0 = ox * factor_x;
-            const int cols = std::min(factor_x, image.width() - x0);
-            const std::uint32_t n = static_cast<std::uint32_t>(cols * rows);
-            for (int k = 0; k < c; ++k) {
-                std::uint32_t sum = 0;
-                for (int j = 0; j < cols; ++j) {
-                    sum += columns[static_cast<std::size_t>(x0 + j) * c + k];
-                }
-                *d++ = static_cast<std::uint8_t>((sum + n / 2) / n);
-            }
-        }
+    Image out = Image::uninitialized(image.mode(), (image.width() + factor_x - 1) / factor_x,
+                                     (image.height() + factor_y - 1) / factor_y);
+    // 16-bit sums take half the work of 32-bit ones and hold up to 257 rows of 255.
+    if (factor_y <= 257) {
+        reduce_blocks<std::uint16_t>(image, out, factor_x, factor_y);
+    } else {
+        reduce_blocks<std::uint32_t>(image, out, factor_x, factor_y);
     }
     return out;
 }

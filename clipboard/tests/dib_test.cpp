@@ -67,8 +67,10 @@ TEST(ImageToDibTest, HeaderFieldsAndPaddedBottomUpRows) {
 }
 
 TEST(ImageToDibTest, RgbaIsWrittenAsItsRgbChannels) {
-    const Image rgba = numbered(PixelMode::rgba, 7, 3);
-    EXPECT_EQ(image_to_dib(rgba), image_to_dib(numbered(PixelMode::rgb, 7, 3)));
+    for (const int width : {7, 37}) {
+        const Image rgba = numbered(PixelMode::rgba, width, 3);
+        EXPECT_EQ(image_to_dib(rgba), image_to_dib(numbered(PixelMode::rgb, width, 3))) << width;
+    }
 }
 
 TEST(ImageToDibTest, IsTheBmpFileWithoutItsFileHeader) {

@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+// stb_image trips GCC's flow warnings once inlined at -O3 (the cross build); they are about
+// its code, not ours.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_STATIC
 #define STBI_NO_STDIO
@@ -27,6 +31,8 @@ Image decode_image(std::span<const std::uint8_t> bytes) {
     std::memcpy(image.mutable_data(), pixels.get(), image.size_bytes());
     return image;
 }
+
+#pragma GCC diagnostic pop
 
 bool same_pixels(const Image& a, const Image& b) {
     return a.mode() == b.mode() && a.size() == b.size() &&

@@ -105,6 +105,19 @@ TEST(ImageTest, LookupTablesMapEachChannel) {
     EXPECT_EQ(map_channels(image, same).pixel(10, 0), (Color{245, 235, 225, 215}));
     EXPECT_EQ(image.pixel(10, 0), (Color{10, 20, 30, 40})) << "the source is left alone";
     EXPECT_THROW(map_channels(image, std::vector<LookupTable>(3)), ValueError);
+    // Tables that halve k times take a faster road to the same values.
+    for (const int k : {0, 1, 3, 7}) {
+        LookupTable halving{};
+        for (int v = 0; v < 256; ++v) {
+            halving[v] = static_cast<std::uint8_t>(v >> k);
+        }
+        const Color c{255, 128, 1, 77};
+        const Image out = map_channels(Image(PixelMode::rgba, 11, 1, c), std::vector(4, halving));
+        EXPECT_EQ(out.pixel(10, 0),
+                  (Color{static_cast<std::uint8_t>(255 >> k), static_cast<std::uint8_t>(128 >> k),
+                         static_cast<std::uint8_t>(1 >> k), static_cast<std::uint8_t>(77 >> k)}))
+            << k;
+    }
 }
 
 } // namespace

@@ -76,8 +76,11 @@ TEST(IconDrawingTest, TheIconFileHoldsTheSixSizesEachDrawnOnItsOwn) {
     std::filesystem::create_directories(dir);
     const auto path = dir / ICON_FILE_NAME;
     EXPECT_EQ(write_ico(path), path);
-    std::ifstream file(path, std::ios::binary);
-    const Bytes ico{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    Bytes ico;
+    {
+        std::ifstream file(path, std::ios::binary);
+        ico.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    } // closed before the folder is removed: Windows refuses to delete open files
     ASSERT_GE(ico.size(), 6u + 16 * 6);
     EXPECT_EQ(ico[4] | ico[5] << 8, 6);
     for (std::size_t i = 0; i < ICON_FILE_SIZES.size(); ++i) {
