@@ -13,11 +13,15 @@ std::uint32_t load(const std::uint8_t* p) {
     return v;
 }
 
-void store(std::uint8_t* p, std::uint32_t v) { std::memcpy(p, &v, sizeof v); }
+void store(std::uint8_t* p, std::uint32_t v) {
+    std::memcpy(p, &v, sizeof v);
+}
 
 // A pixel B, G, R, X read as a little-endian word, turned into R | G << 8 | B << 16: the
 // three bytes R, G, B in memory order.
-std::uint32_t rgb_bits(std::uint32_t bgrx) { return __builtin_bswap32(bgrx) >> 8; }
+std::uint32_t rgb_bits(std::uint32_t bgrx) {
+    return __builtin_bswap32(bgrx) >> 8;
+}
 
 // Four pixels (16 bytes) become three words (12 bytes) per step, without byte stores.
 void convert_row(const std::uint8_t* __restrict s, std::uint8_t* __restrict d, int width) {
@@ -41,19 +45,26 @@ void convert_row(const std::uint8_t* __restrict s, std::uint8_t* __restrict d, i
 } // namespace
 
 Image rgb_from_bgra(const std::uint8_t* pixels, int width, int height, std::size_t stride) {
-    if (width > 0 && stride < static_cast<std::size_t>(width) * 4) {
+    Image image = Image::uninitialized(PixelMode::rgb, width, height);
+    copy_bgra_to_rgb(pixels, stride, image);
+    return image;
+}
+
+void copy_bgra_to_rgb(const std::uint8_t* pixels, std::size_t stride, Image& out) {
+    if (out.mode() != PixelMode::rgb) {
+        throw ValueError("the converted pixels need an RGB image");
+    }
+    if (out.width() > 0 && stride < static_cast<std::size_t>(out.width()) * 4) {
         throw ValueError("the pixel rows are shorter than their width");
     }
-    Image image = Image::uninitialized(PixelMode::rgb, width, height);
-    if (image.empty()) {
-        return image;
+    if (out.empty()) {
+        return;
     }
-    std::uint8_t* out = image.mutable_data();
-    for (int y = 0; y < height; ++y) {
-        convert_row(pixels + static_cast<std::size_t>(y) * stride, out + image.stride() * y,
-                    width);
+    std::uint8_t* d = out.mutable_data();
+    for (int y = 0; y < out.height(); ++y) {
+        convert_row(pixels + static_cast<std::size_t>(y) * stride,
+                    d + static_cast<std::size_t>(y) * out.stride(), out.width());
     }
-    return image;
 }
 
 } // namespace vantrel

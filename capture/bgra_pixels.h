@@ -12,4 +12,8 @@ namespace vantrel {
 // Throws ValueError for a stride shorter than a row.
 Image rgb_from_bgra(const std::uint8_t* pixels, int width, int height, std::size_t stride);
 
+// The same into an RGB image made beforehand, whose size is the pixels' size. Throws
+// ValueError for an image that is not RGB or a stride shorter than its rows.
+void copy_bgra_to_rgb(const std::uint8_t* pixels, std::size_t stride, Image& out);
+
 } // namespace vantrel

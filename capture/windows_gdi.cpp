@@ -5,13 +5,15 @@
 
 namespace vantrel {
 
+std::string error_text(const std::string& what, DWORD code) {
+    // GDI and the shell often fail without setting a code; "completed successfully" would
+    // mislead.
+    return code == ERROR_SUCCESS ? what : what + ": " + system_message(code);
+}
+
 void throw_last_error(const std::string& what) {
     const DWORD code = GetLastError();
-    // GDI often fails without setting an error code; "completed successfully" would mislead.
-    if (code == ERROR_SUCCESS) {
-        throw SystemError(what, code);
-    }
-    throw SystemError(what + ": " + system_message(code), code);
+    throw SystemError(error_text(what, code), code);
 }
 
 ScreenDc::ScreenDc() : dc_(GetDC(nullptr)) {

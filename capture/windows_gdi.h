@@ -11,7 +11,9 @@
 
 namespace vantrel {
 
-// Throws SystemError with `what`, followed by the system's message when GetLastError has one.
+// `what`, followed by the system's message for `code` when there is one.
+std::string error_text(const std::string& what, DWORD code);
+// Throws SystemError with that text for GetLastError's code.
 [[noreturn]] void throw_last_error(const std::string& what);
 
 struct GdiObjectDeleter {

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <dwmapi.h>
+#include <optional>
 #include <utility>
 
 #include "capture/bgra_pixels.h"
@@ -12,19 +13,26 @@
 
 namespace vantrel {
 
-Image grab_screen(const ScreenBounds& rect) {
+namespace {
+
+// Copies `rect` of the screen through `dib`, which is (re)made when it is missing or of
+// another size.
+Image copy_screen(const ScreenBounds& rect, std::optional<DibSection>& dib) {
     if (rect.width <= 0 || rect.height <= 0) {
         throw ValueError("the screen area to grab is empty (" + std::to_string(rect.width) + "x" +
                          std::to_string(rect.height) + ")");
+    }
+    if (!dib || dib->width != rect.width || dib->height != rect.height) {
+        dib.reset();
+        dib = make_dib_section(rect.width, rect.height);
     }
     ScreenDc screen;
     UniqueMemoryDc memory(CreateCompatibleDC(screen.get()));
     if (!memory) {
         throw_last_error("Could not create a drawing context for the screen grab");
     }
-    DibSection dib = make_dib_section(rect.width, rect.height);
     {
-        SelectedObject selected(memory.get(), dib.bitmap.get());
+        SelectedObject selected(memory.get(), dib->bitmap.get());
         // CAPTUREBLT takes layered windows too, as the user sees them.
         if (!BitBlt(memory.get(), 0, 0, rect.width, rect.height, screen.get(), rect.x, rect.y,
                     SRCCOPY | CAPTUREBLT)) {
@@ -32,16 +40,38 @@ Image grab_screen(const ScreenBounds& rect) {
         }
     }
     GdiFlush(); // the DIB's bits are read directly: GDI must be done writing them
-    return rgb_from_bgra(dib.bits, dib.width, dib.height, dib.stride());
+    return rgb_from_bgra(dib->bits, dib->width, dib->height, dib->stride());
 }
 
-Image grab_all_monitors() { return grab_screen(virtual_screen()); }
+} // namespace
 
-void flush_compositor() { DwmFlush(); }
+struct ScreenGrabber::Buffers {
+    std::optional<DibSection> dib;
+};
+
+Image grab_screen(const ScreenBounds& rect) {
+    std::optional<DibSection> dib;
+    return copy_screen(rect, dib);
+}
+
+Image grab_all_monitors() {
+    return grab_screen(virtual_screen());
+}
+
+void flush_compositor() {
+    DwmFlush();
+}
+
+ScreenGrabber::ScreenGrabber() : buffers_(std::make_unique<Buffers>()) {}
+
+ScreenGrabber::~ScreenGrabber() = default;
 
 Image ScreenGrabber::grab_all() const {
-    const GrabAllMonitors current = entry();
-    return current ? current() : grab_all_monitors();
+    if (const GrabAllMonitors current = entry()) {
+        return current();
+    }
+    std::lock_guard lock(buffers_mutex_);
+    return copy_screen(virtual_screen(), buffers_->dib);
 }
 
 void ScreenGrabber::set_grab_all(GrabAllMonitors entry) {

@@ -1,5 +1,6 @@
 #pragma once
 // The screen grabber: screen pixels in physical units as RGB images, through GDI.
+#include <memory>
 #include <mutex>
 
 #include "capture/capture_rules.h"
@@ -22,9 +23,16 @@ Image grab_all_monitors();
 void flush_compositor();
 
 // The grabber the capture worker uses. Its grab-all-monitors entry is replaceable (the
-// self-check points it at a prepared image); replacing it while a job runs is safe.
+// self-check points it at a prepared image); replacing it while a job runs is safe. It keeps
+// the screen-sized bitmap of its last whole grab, so a capture does not pay again for
+// allocating and first touching it.
 class ScreenGrabber {
 public:
+    ScreenGrabber();
+    ~ScreenGrabber();
+    ScreenGrabber(const ScreenGrabber&) = delete;
+    ScreenGrabber& operator=(const ScreenGrabber&) = delete;
+
     Image grab_all() const;
     Image grab(const ScreenBounds& rect) const { return grab_screen(rect); }
     // An empty entry puts the real grab back.
@@ -33,10 +41,13 @@ public:
     GrabOutcome run_job(const GrabRequest& request) const;
 
 private:
+    struct Buffers;
     GrabAllMonitors entry() const;
 
     mutable std::mutex mutex_;
     GrabAllMonitors entry_;
+    mutable std::mutex buffers_mutex_;
+    std::unique_ptr<Buffers> buffers_;
 };
 
 } // namespace vantrel

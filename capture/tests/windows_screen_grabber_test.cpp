@@ -1,0 +1,170 @@
+#include "capture/windows_screen_grabber.h"
+
+#include <windows.h>
+
+#include <chrono>
+#include <gtest/gtest.h>
+#include <thread>
+#include <vector>
+
+#include "capture/windows_dpi.h"
+#include "common/errors.h"
+
+namespace vantrel {
+namespace {
+
+constexpr Color GREEN{10, 200, 30, 255};
+
+// A borderless topmost window filled with one colour at a known place on the screen.
+class ColourWindow {
+public:
+    ColourWindow(RECT rect, Color colour)
+        : brush_(CreateSolidBrush(RGB(colour.r, colour.g, colour.b))) {
+        WNDCLASSEXW cls{};
+        cls.cbSize = sizeof(cls);
+        cls.lpfnWndProc = DefWindowProcW;
+        cls.hInstance = GetModuleHandleW(nullptr);
+        cls.hbrBackground = brush_;
+        cls.lpszClassName = L"VantrelGrabTestColour";
+        RegisterClassExW(&cls); // fails harmlessly when an earlier window registered it
+        hwnd_ = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, cls.lpszClassName, L"", WS_POPUP,
+                                rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
+                                nullptr, nullptr, cls.hInstance, nullptr);
+        // An earlier registration holds an earlier brush: paint with this one.
+        SetClassLongPtrW(hwnd_, GCLP_HBRBACKGROUND, reinterpret_cast<LONG_PTR>(brush_));
+        ShowWindow(hwnd_, SW_SHOWNOACTIVATE);
+        UpdateWindow(hwnd_);
+    }
+    ~ColourWindow() {
+        DestroyWindow(hwnd_);
+        DeleteObject(brush_);
+    }
+    ColourWindow(const ColourWindow&) = delete;
+    ColourWindow& operator=(const ColourWindow&) = delete;
+    HWND hwnd() const { return hwnd_; }
+
+private:
+    HBRUSH brush_;
+    HWND hwnd_ = nullptr;
+};
+
+void pump_messages() {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+}
+
+// The screen shows a window some time after it is created: grab until `done` holds.
+template <class Done> Image grab_until(const ScreenBounds& rect, Done done) {
+    Image image;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    do {
+        pump_messages();
+        image = grab_screen(rect);
+        if (done(image)) {
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    } while (std::chrono::steady_clock::now() < deadline);
+    return image;
+}
+
+class ScreenGrabberTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { enable_dpi_awareness(); }
+
+    // The window's top-left corner in the virtual screen's pixels.
+    static constexpr RECT WINDOW{300, 200, 460, 320};
+    ScreenBounds screen = virtual_screen();
+    int left = WINDOW.left - screen.x;
+    int top = WINDOW.top - screen.y;
+    int right = WINDOW.right - screen.x; // exclusive
+    int bottom = WINDOW.bottom - screen.y;
+};
+
+TEST_F(ScreenGrabberTest, DpiAwarenessHoldsAndTheVirtualScreenEnclosesEveryMonitor) {
+    enable_dpi_awareness(); // a second call fails quietly
+    EXPECT_NE(GetAwarenessFromDpiAwarenessContext(GetThreadDpiAwarenessContext()),
+              DPI_AWARENESS_UNAWARE);
+    RECT all{};
+    EnumDisplayMonitors(
+        nullptr, nullptr,
+        [](HMONITOR, HDC, LPRECT r, LPARAM out) -> BOOL {
+            UnionRect(reinterpret_cast<RECT*>(out), reinterpret_cast<RECT*>(out), r);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&all));
+    EXPECT_EQ(screen,
+              (ScreenBounds{all.left, all.top, all.right - all.left, all.bottom - all.top}));
+    EXPECT_GT(screen.width, 0);
+    EXPECT_GT(screen.height, 0);
+}
+
+TEST_F(ScreenGrabberTest, AWindowOfAKnownColourAppearsAtItsPlaceInTheWholeGrab) {
+    ColourWindow window(WINDOW, GREEN);
+    const Image shot = grab_until(screen, [&](const Image& image) {
+        return image.pixel(left, top) == GREEN && image.pixel(right - 1, bottom - 1) == GREEN;
+    });
+    ASSERT_EQ(shot.mode(), PixelMode::rgb);
+    ASSERT_EQ(shot.size(), (Size{screen.width, screen.height}));
+    // Every corner inside, and the pixel just outside each edge.
+    EXPECT_EQ(shot.pixel(left, top), GREEN);
+    EXPECT_EQ(shot.pixel(right - 1, top), GREEN);
+    EXPECT_EQ(shot.pixel(left, bottom - 1), GREEN);
+    EXPECT_EQ(shot.pixel(right - 1, bottom - 1), GREEN);
+    EXPECT_EQ(shot.pixel((left + right) / 2, (top + bottom) / 2), GREEN);
+    EXPECT_NE(shot.pixel(left - 1, top), GREEN);
+    EXPECT_NE(shot.pixel(left, top - 1), GREEN);
+    EXPECT_NE(shot.pixel(right, bottom - 1), GREEN);
+    EXPECT_NE(shot.pixel(right - 1, bottom), GREEN);
+}
+
+TEST_F(ScreenGrabberTest, ARectangleOfTheScreenStartsAtItsTopLeft) {
+    ColourWindow window(WINDOW, GREEN);
+    const ScreenBounds rect{WINDOW.left - 5, WINDOW.top - 7, 20, 30};
+    const Image part =
+        grab_until(rect, [](const Image& image) { return image.pixel(5, 7) == GREEN; });
+    ASSERT_EQ(part.size(), (Size{20, 30}));
+    EXPECT_EQ(part.pixel(5, 7), GREEN);
+    EXPECT_EQ(part.pixel(19, 29), GREEN);
+    EXPECT_NE(part.pixel(4, 7), GREEN);
+    EXPECT_NE(part.pixel(5, 6), GREEN);
+    EXPECT_THROW(grab_screen({0, 0, 0, 10}), ValueError);
+}
+
+TEST_F(ScreenGrabberTest, TheGrabJobShadesTheRealGrabAndFollowsAReplacedEntry) {
+    ColourWindow window(WINDOW, GREEN);
+    grab_until(screen, [&](const Image& image) { return image.pixel(left, top) == GREEN; });
+    ScreenGrabber grabber;
+    const GrabRequest request{5, screen.width, screen.height};
+
+    GrabOutcome outcome = grabber.run_job(request);
+    ASSERT_TRUE(std::holds_alternative<GrabResult>(outcome))
+        << std::get<GrabFailure>(outcome).error;
+    const auto& real = std::get<GrabResult>(outcome);
+    EXPECT_EQ(real.generation, 5u);
+    EXPECT_TRUE(real.display.shares_pixels_with(real.shot));
+    EXPECT_EQ(real.shot.pixel(left, top), GREEN);
+    EXPECT_EQ(real.dimmed.pixel(left, top), (Color{5, 100, 15, 255}));
+
+    grabber.set_grab_all([] { return Image(PixelMode::rgb, 4, 4, Color{200, 120, 60, 255}); });
+    outcome = grabber.run_job(request);
+    ASSERT_TRUE(std::holds_alternative<GrabResult>(outcome));
+    const auto& prepared = std::get<GrabResult>(outcome);
+    EXPECT_EQ(prepared.shot.size(), (Size{4, 4}));
+    EXPECT_EQ(prepared.display.size(), (Size{screen.width, screen.height}));
+    EXPECT_EQ(prepared.dimmed.pixel(left, top), (Color{100, 60, 30, 255}));
+
+    grabber.set_grab_all([]() -> Image { throw SystemError("the screen is locked"); });
+    outcome = grabber.run_job(request);
+    ASSERT_TRUE(std::holds_alternative<GrabFailure>(outcome));
+    EXPECT_EQ(std::get<GrabFailure>(outcome).error, "the screen is locked");
+
+    grabber.set_grab_all({});
+    EXPECT_EQ(grabber.grab_all().pixel(left, top), GREEN);
+}
+
+} // namespace
+} // namespace vantrel

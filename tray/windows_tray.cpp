@@ -1,0 +1,394 @@
+#include "tray/windows_tray.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <future>
+#include <mutex>
+#include <shellapi.h>
+#include <system_error>
+#include <thread>
+#include <type_traits>
+#include <utility>
+#include <windowsx.h>
+
+#include "capture/windows_gdi.h"
+#include "common/errors.h"
+#include "common/windows_text.h"
+
+namespace vantrel {
+namespace {
+
+constexpr UINT WM_TRAY_NOTIFY = WM_APP + 1; // the shell's callback for the icon
+constexpr UINT WM_TRAY_TITLE = WM_APP + 2;  // a new title is waiting under the lock
+constexpr UINT WM_TRAY_STOP = WM_APP + 3;
+constexpr UINT_PTR ID_OPEN = 1;
+constexpr UINT_PTR ID_QUIT = 2;
+constexpr wchar_t WINDOW_CLASS[] = L"Vantrel.TrayWindow";
+
+struct IconDeleter {
+    void operator()(HICON icon) const noexcept { DestroyIcon(icon); }
+};
+using UniqueIcon = std::unique_ptr<std::remove_pointer_t<HICON>, IconDeleter>;
+
+struct MenuDeleter {
+    void operator()(HMENU menu) const noexcept { DestroyMenu(menu); }
+};
+using UniqueMenu = std::unique_ptr<std::remove_pointer_t<HMENU>, MenuDeleter>;
+
+// A colour bitmap with the alpha channel, and a mask that is set where the pixels are fully
+// transparent, for drawing without alpha.
+UniqueIcon make_icon(const TrayIconPixels& pixels) {
+    const int w = pixels.width;
+    const int h = pixels.height;
+    if (w < 1 || h < 1 ||
+        pixels.rgba.size() != static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4) {
+        throw ValueError("the tray icon's pixels do not match its size " + std::to_string(w) + "x" +
+                         std::to_string(h));
+    }
+    DibSection colour = make_dib_section(w, h);
+    const std::size_t mask_stride = static_cast<std::size_t>((w + 15) / 16) * 2; // WORD rows
+    std::vector<std::uint8_t> mask(mask_stride * static_cast<std::size_t>(h), 0);
+    const std::uint8_t* s = pixels.rgba.data();
+    std::uint8_t* d = colour.bits;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x, s += 4, d += 4) {
+            d[0] = s[2];
+            d[1] = s[1];
+            d[2] = s[0];
+            d[3] = s[3];
+            if (s[3] == 0) {
+                mask[static_cast<std::size_t>(y) * mask_stride + static_cast<std::size_t>(x / 8)] |=
+                    static_cast<std::uint8_t>(0x80 >> (x % 8));
+            }
+        }
+    }
+    UniqueBitmap mask_bitmap(CreateBitmap(w, h, 1, 1, mask.data()));
+    if (!mask_bitmap) {
+        throw_last_error("Could not create the tray icon's mask");
+    }
+    ICONINFO info{};
+    info.fIcon = TRUE;
+    info.hbmMask = mask_bitmap.get();
+    info.hbmColor = colour.bitmap.get();
+    UniqueIcon icon(CreateIconIndirect(&info)); // copies both bitmaps
+    if (!icon) {
+        throw_last_error("Could not create the tray icon");
+    }
+    return icon;
+}
+
+// The shell's tip holds 127 UTF-16 units; a longer title is cut, never inside a pair.
+void copy_tip(const std::wstring& title, wchar_t (&tip)[128]) {
+    std::size_t n = std::min<std::size_t>(title.size(), 127);
+    if (n > 0 && n < title.size() && IS_HIGH_SURROGATE(title[n - 1])) {
+        --n;
+    }
+    title.copy(tip, n);
+    tip[n] = L'\0';
+}
+
+} // namespace
+
+struct WindowsTray::Service {
+    TrayCallback callback;
+    UniqueIcon icon;
+    UINT taskbar_created = RegisterWindowMessageW(L"TaskbarCreated");
+    HWND created_window = nullptr; // written before the constructor returns, then only read
+    std::thread thread;
+    std::mutex join_mutex;
+
+    std::mutex mutex;      // guards the three below, shared with the callers' threads
+    HWND window = nullptr; // null before the window exists and once it is being destroyed
+    std::wstring title;
+    bool stopping = false;
+
+    // The service thread's own state.
+    bool icon_added = false; // the shell holds the icon
+    bool menu_open = false;
+    bool stop_pending = false;
+
+    void run(std::promise<void>* created);
+    void create_window();
+    LRESULT handle(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
+    void report(TrayEventKind kind, std::string error = {}) noexcept;
+    BOOL notify(DWORD message, UINT flags);
+    void show();
+    void show_again();
+    void show_menu(int x, int y);
+    void stop_here();
+    void post(UINT message);
+
+    static LRESULT CALLBACK window_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
+};
+
+void WindowsTray::Service::run(std::promise<void>* created) {
+    try {
+        create_window();
+    } catch (...) {
+        created->set_exception(std::current_exception());
+        return;
+    }
+    created->set_value(); // `created` is gone from here on
+    show();
+    MSG msg;
+    for (;;) {
+        const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+        if (got == 0) {
+            break;
+        }
+        if (got == -1) {
+            report(TrayEventKind::error,
+                   error_text("The tray icon's message loop failed", GetLastError()));
+            stop_here();
+            break;
+        }
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+}
+
+void WindowsTray::Service::create_window() {
+    WNDCLASSEXW cls{};
+    cls.cbSize = sizeof(cls);
+    cls.lpfnWndProc = window_proc;
+    cls.hInstance = GetModuleHandleW(nullptr);
+    cls.lpszClassName = WINDOW_CLASS;
+    // The class stays registered for the process; a later service finds it there.
+    if (!RegisterClassExW(&cls) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
+        throw_last_error("Could not register the tray icon's window class");
+    }
+    const std::wstring name = widen(TRAY_IDENTIFIER);
+    // A hidden top-level window, not a message-only one: those miss broadcasts.
+    HWND hwnd = CreateWindowExW(WS_EX_TOOLWINDOW, WINDOW_CLASS, name.c_str(), WS_POPUP, 0, 0, 0, 0,
+                                nullptr, nullptr, cls.hInstance, this);
+    if (!hwnd) {
+        throw_last_error("Could not create the tray icon's window");
+    }
+    created_window = hwnd;
+    std::lock_guard lock(mutex);
+    window = hwnd;
+}
+
+LRESULT CALLBACK WindowsTray::Service::window_proc(HWND hwnd, UINT message, WPARAM wparam,
+                                                   LPARAM lparam) {
+    if (message == WM_NCCREATE) {
+        const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lparam);
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    }
+    auto* self = reinterpret_cast<Service*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (!self) {
+        return DefWindowProcW(hwnd, message, wparam, lparam);
+    }
+    try {
+        return self->handle(hwnd, message, wparam, lparam);
+    } catch (const std::exception& e) {
+        // Nothing may unwind through the system's dispatcher.
+        self->report(TrayEventKind::error, e.what());
+        return 0;
+    }
+}
+
+LRESULT WindowsTray::Service::handle(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+    switch (message) {
+    case WM_TRAY_NOTIFY:
+        // NOTIFYICON_VERSION_4: the event in the low word of lparam, the anchor point in wparam.
+        switch (LOWORD(lparam)) {
+        case NIN_SELECT:
+        case NIN_KEYSELECT:
+            report(TrayEventKind::settings);
+            break;
+        case WM_CONTEXTMENU:
+            show_menu(GET_X_LPARAM(wparam), GET_Y_LPARAM(wparam));
+            break;
+        default:
+            break;
+        }
+        return 0;
+    case WM_TRAY_TITLE:
+        if (icon_added) {
+            notify(NIM_MODIFY, NIF_TIP | NIF_SHOWTIP); // a failed update is ignored
+        }
+        return 0;
+    case WM_TRAY_STOP:
+        if (menu_open) {
+            // Not while TrackPopupMenuEx runs on this window: end the menu first.
+            stop_pending = true;
+            EndMenu();
+        } else {
+            stop_here();
+        }
+        return 0;
+    case WM_DESTROY:
+        if (icon_added) {
+            notify(NIM_DELETE, 0);
+            icon_added = false;
+        }
+        PostQuitMessage(0);
+        return 0;
+    default:
+        if (message == taskbar_created && taskbar_created != 0) {
+            show_again();
+            return 0;
+        }
+        return DefWindowProcW(hwnd, message, wparam, lparam);
+    }
+}
+
+void WindowsTray::Service::report(TrayEventKind kind, std::string error) noexcept {
+    try {
+        if (callback) {
+            callback(TrayEvent{kind, std::move(error)});
+        }
+    } catch (...) {
+        // The receiver's failure must not end the icon's loop.
+    }
+}
+
+BOOL WindowsTray::Service::notify(DWORD message, UINT flags) {
+    NOTIFYICONDATAW data{};
+    data.cbSize = sizeof(data);
+    data.hWnd = created_window;
+    data.uID = ICON_ID;
+    data.uFlags = flags;
+    data.uCallbackMessage = WM_TRAY_NOTIFY;
+    data.hIcon = icon.get();
+    if (flags & NIF_TIP) {
+        std::lock_guard lock(mutex);
+        copy_tip(title, data.szTip);
+    }
+    if (message == NIM_SETVERSION) {
+        data.uVersion = NOTIFYICON_VERSION_4;
+    }
+    return Shell_NotifyIconW(message, &data);
+}
+
+// Making the icon visible, once the loop is about to run.
+void WindowsTray::Service::show() {
+    if (!notify(NIM_ADD, NIF_MESSAGE | NIF_ICON | NIF_TIP | NIF_SHOWTIP)) {
+        report(TrayEventKind::error,
+               error_text("The notification area did not accept the icon", GetLastError()));
+        return;
+    }
+    icon_added = true;
+    notify(NIM_SETVERSION, 0);
+    report(TrayEventKind::ready);
+}
+
+// The shell (re)started and lost its icons. The broadcast also comes on other occasions, so
+// a stale icon is removed first. An icon that was never shown is not retried.
+void WindowsTray::Service::show_again() {
+    if (!icon_added) {
+        return;
+    }
+    notify(NIM_DELETE, 0);
+    if (!notify(NIM_ADD, NIF_MESSAGE | NIF_ICON | NIF_TIP | NIF_SHOWTIP)) {
+        icon_added = false;
+        report(TrayEventKind::error,
+               error_text("The notification area did not take the icon back", GetLastError()));
+        return;
+    }
+    notify(NIM_SETVERSION, 0);
+}
+
+void WindowsTray::Service::show_menu(int x, int y) {
+    if (menu_open) {
+        return;
+    }
+    UniqueMenu menu(CreatePopupMenu());
+    if (!menu) {
+        return;
+    }
+    AppendMenuW(menu.get(), MF_STRING, ID_OPEN, widen(TRAY_OPEN_TEXT).c_str());
+    AppendMenuW(menu.get(), MF_STRING, ID_QUIT, widen(TRAY_QUIT_TEXT).c_str());
+    SetMenuDefaultItem(menu.get(), ID_OPEN, FALSE);
+    // Without the foreground the menu would not close when the user clicks elsewhere.
+    SetForegroundWindow(created_window);
+    const UINT align = GetSystemMetrics(SM_MENUDROPALIGNMENT) ? TPM_RIGHTALIGN : TPM_LEFTALIGN;
+    menu_open = true;
+    const BOOL command = TrackPopupMenuEx(
+        menu.get(), TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON | TPM_BOTTOMALIGN | align, x, y,
+        created_window, nullptr);
+    menu_open = false;
+    PostMessageW(created_window, WM_NULL, 0, 0); // lets the menu close cleanly next time
+    if (stop_pending) {
+        stop_here();
+        return;
+    }
+    if (command == static_cast<BOOL>(ID_OPEN)) {
+        report(TrayEventKind::settings);
+    } else if (command == static_cast<BOOL>(ID_QUIT)) {
+        report(TrayEventKind::quit);
+    }
+}
+
+// Removes the icon (in WM_DESTROY) and ends the loop; callers' posts stop here.
+void WindowsTray::Service::stop_here() {
+    {
+        std::lock_guard lock(mutex);
+        window = nullptr;
+    }
+    DestroyWindow(created_window);
+}
+
+void WindowsTray::Service::post(UINT message) {
+    std::lock_guard lock(mutex);
+    if (window) {
+        PostMessageW(window, message, 0, 0);
+    }
+}
+
+WindowsTray::WindowsTray(const TrayIconPixels& pixels, const std::string& shown,
+                         TrayCallback callback)
+    : service_(std::make_unique<Service>()) {
+    service_->callback = std::move(callback);
+    service_->icon = make_icon(pixels);
+    service_->title = widen(tray_title(shown));
+    std::promise<void> created;
+    std::future<void> ready = created.get_future();
+    try {
+        service_->thread =
+            std::thread([service = service_.get(), &created] { service->run(&created); });
+    } catch (const std::system_error& e) {
+        throw SystemError(std::string("Could not start the tray icon's thread: ") + e.what(),
+                          static_cast<unsigned long>(e.code().value()));
+    }
+    try {
+        ready.get();
+    } catch (...) {
+        service_->thread.join(); // the thread has ended: it could not make its window
+        throw;
+    }
+}
+
+WindowsTray::~WindowsTray() {
+    stop();
+}
+
+void WindowsTray::set_title(const std::string& shown) {
+    std::wstring title = widen(tray_title(shown));
+    std::lock_guard lock(service_->mutex);
+    if (service_->stopping || !service_->window) {
+        return;
+    }
+    service_->title = std::move(title);
+    PostMessageW(service_->window, WM_TRAY_TITLE, 0, 0);
+}
+
+void WindowsTray::stop() noexcept {
+    {
+        std::lock_guard lock(service_->mutex);
+        service_->stopping = true;
+    }
+    service_->post(WM_TRAY_STOP);
+    std::lock_guard lock(service_->join_mutex);
+    if (service_->thread.joinable() && service_->thread.get_id() != std::this_thread::get_id()) {
+        service_->thread.join();
+    }
+}
+
+void* WindowsTray::window() const noexcept {
+    return service_->created_window;
+}
+
+} // namespace vantrel
