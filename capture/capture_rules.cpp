@@ -26,7 +26,7 @@ constexpr LookupTable half_table() {
 constexpr std::array<LookupTable, 3> DIM_TABLES = {half_table(), half_table(), half_table()};
 
 int map_edge(int edge, int origin, double scale, int limit) {
-    const auto mapped = round_half_even((edge - origin) * scale);
+    const auto mapped = round_half_even((static_cast<double>(edge) - origin) * scale);
     return static_cast<int>(std::clamp<std::int64_t>(mapped, 0, limit));
 }
 
