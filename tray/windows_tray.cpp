@@ -15,6 +15,7 @@
 #include "capture/windows_gdi.h"
 #include "common/errors.h"
 #include "common/windows_text.h"
+#include "image/convert.h"
 
 namespace vantrel {
 namespace {
@@ -89,6 +90,12 @@ void copy_tip(const std::wstring& title, wchar_t (&tip)[128]) {
 }
 
 } // namespace
+
+TrayIconPixels TrayIconPixels::of(const Image& image) {
+    const Image rgba = to_rgba(image);
+    return {rgba.width(), rgba.height(),
+            std::vector<std::uint8_t>(rgba.data(), rgba.data() + rgba.size_bytes())};
+}
 
 struct WindowsTray::Service {
     TrayCallback callback;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "image/image.h"
 #include "tray/tray_menu.h"
 
 namespace vantrel {
@@ -19,6 +20,9 @@ struct TrayIconPixels {
     int width = 0;
     int height = 0;
     std::vector<std::uint8_t> rgba;
+
+    // The pixels of an image of either mode (RGB becomes opaque), e.g. draw_icon(64).
+    static TrayIconPixels of(const Image& image);
 };
 
 // Called on the service's thread, never on the caller's. It must only hand the event on (to

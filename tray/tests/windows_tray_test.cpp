@@ -25,9 +25,7 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
 TrayIconPixels icon_pixels() {
-    const Image icon = draw_icon(64);
-    return {icon.width(), icon.height(),
-            std::vector<std::uint8_t>(icon.data(), icon.data() + icon.size_bytes())};
+    return TrayIconPixels::of(draw_icon(64));
 }
 
 // What the service reported, for waiting on from the test's thread.
