@@ -16,10 +16,11 @@
 
 #include <memory>
 #include <optional>
-#include <shellapi.h>
 #include <string>
 #include <vector>
 #include <windows.h>
+// after windows.h, which it needs
+#include <shellapi.h>
 
 namespace vantrel {
 namespace {

@@ -5,15 +5,18 @@
 namespace vantrel::tk {
 
 Photo::Photo(TkInterp& interp)
-    : interp_(&interp), name_(interp.call({"image", "create", "photo"}).str()) {}
+    : interp_(&interp), alive_(interp.liveness()),
+      name_(interp.call({"image", "create", "photo"}).str()) {}
 
 Photo::Photo(Photo&& other) noexcept
-    : interp_(std::exchange(other.interp_, nullptr)), name_(std::move(other.name_)) {}
+    : interp_(std::exchange(other.interp_, nullptr)), alive_(std::move(other.alive_)),
+      name_(std::move(other.name_)) {}
 
 Photo& Photo::operator=(Photo&& other) noexcept {
     if (this != &other) {
         release();
         interp_ = std::exchange(other.interp_, nullptr);
+        alive_ = std::move(other.alive_);
         name_ = std::move(other.name_);
     }
     return *this;
@@ -24,14 +27,14 @@ Photo::~Photo() {
 }
 
 void Photo::release() {
-    if (interp_) {
+    if (interp_ && !alive_.expired()) {
         try {
             interp_->call({"image", "delete", name_});
         } catch (const TclError&) {
-            // The interpreter already dropped it.
+            // Already deleted by a script.
         }
-        interp_ = nullptr;
     }
+    interp_ = nullptr;
 }
 
 void Photo::put(const PixelView& pixels) {

@@ -43,6 +43,7 @@ public:
 private:
     void release();
     TkInterp* interp_;
+    Liveness alive_;
     std::string name_;
 };
 

@@ -1,11 +1,11 @@
 #pragma once
 // An owned reference to a Tcl value. Words always travel to Tcl as separate values, so a
 // text such as "[exit]" or "{" is data, never script.
+#include "ui/tk/tk_headers.h"
 #include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <string_view>
-#include <tcl.h>
 #include <vector>
 
 namespace vantrel::tk {

@@ -36,36 +36,38 @@ Command& Command::operator=(Command&& other) noexcept {
     if (this != &other) {
         reset();
         interp_ = std::exchange(other.interp_, nullptr);
+        alive_ = std::move(other.alive_);
         name_ = std::move(other.name_);
     }
     return *this;
 }
 
 void Command::reset() {
-    if (interp_) {
+    if (interp_ && !alive_.expired()) {
         interp_->delete_command(name_);
-        interp_ = nullptr;
     }
+    interp_ = nullptr;
 }
 
 Timer& Timer::operator=(Timer&& other) noexcept {
     if (this != &other) {
         cancel();
         interp_ = std::exchange(other.interp_, nullptr);
+        alive_ = std::move(other.alive_);
         id_ = other.id_;
     }
     return *this;
 }
 
 bool Timer::pending() const {
-    return interp_ && interp_->timer_pending(id_);
+    return interp_ && !alive_.expired() && interp_->timer_pending(id_);
 }
 
 void Timer::cancel() {
-    if (interp_) {
+    if (interp_ && !alive_.expired()) {
         interp_->cancel_timer(id_);
-        interp_ = nullptr;
     }
+    interp_ = nullptr;
 }
 
 TkInterp::TkInterp(const std::filesystem::path& library_dir) {
@@ -92,6 +94,7 @@ TkInterp::TkInterp(const std::filesystem::path& library_dir) {
 }
 
 TkInterp::~TkInterp() {
+    alive_.reset();
     for (auto& [id, timer] : timers_) {
         Tcl_DeleteTimerHandler(timer->token);
     }
@@ -119,7 +122,7 @@ Command TkInterp::command(Callback fn) {
     Tcl_CreateObjCommand(interp_, name.c_str(), &TkInterp::dispatch_command, record.get(),
                          &TkInterp::forget_command);
     commands_.emplace(name, std::move(record));
-    return Command(this, name);
+    return Command(this, alive_, name);
 }
 
 int TkInterp::dispatch_command(ClientData data, Tcl_Interp*, int objc, Tcl_Obj* const objv[]) {
@@ -159,7 +162,7 @@ Timer TkInterp::schedule(int delay_ms, std::function<void()> fn) {
     auto record = std::make_unique<TimerRecord>(TimerRecord{this, id, nullptr, std::move(fn)});
     record->token = Tcl_CreateTimerHandler(delay_ms, &TkInterp::fire_timer, record.get());
     timers_.emplace(id, std::move(record));
-    return Timer(this, id);
+    return Timer(this, alive_, id);
 }
 
 void TkInterp::fire_timer(ClientData data) {

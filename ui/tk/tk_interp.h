@@ -10,23 +10,28 @@
 #include "ui/tk/tcl_error.h"
 #include "ui/tk/tcl_obj.h"
 
+#include "ui/tk/tk_headers.h"
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
-#include <tk.h>
 
 namespace vantrel::tk {
 
 class TkInterp;
 
+// Handles stay safe when they outlive their interpreter: they hold a token that dies
+// with it, and then do nothing.
+using Liveness = std::weak_ptr<const bool>;
+
 // A registered C++ command; deleting the handle deletes the Tcl command.
 class Command {
 public:
     Command() = default;
-    Command(TkInterp* interp, std::string name) : interp_(interp), name_(std::move(name)) {}
+    Command(TkInterp* interp, Liveness alive, std::string name)
+        : interp_(interp), alive_(std::move(alive)), name_(std::move(name)) {}
     Command(Command&& other) noexcept { *this = std::move(other); }
     Command& operator=(Command&& other) noexcept;
     Command(const Command&) = delete;
@@ -39,6 +44,7 @@ public:
 
 private:
     TkInterp* interp_ = nullptr;
+    Liveness alive_;
     std::string name_;
 };
 
@@ -46,7 +52,8 @@ private:
 class Timer {
 public:
     Timer() = default;
-    Timer(TkInterp* interp, std::uint64_t id) : interp_(interp), id_(id) {}
+    Timer(TkInterp* interp, Liveness alive, std::uint64_t id)
+        : interp_(interp), alive_(std::move(alive)), id_(id) {}
     Timer(Timer&& other) noexcept { *this = std::move(other); }
     Timer& operator=(Timer&& other) noexcept;
     Timer(const Timer&) = delete;
@@ -58,6 +65,7 @@ public:
 
 private:
     TkInterp* interp_ = nullptr;
+    Liveness alive_;
     std::uint64_t id_ = 0;
 };
 
@@ -74,6 +82,8 @@ public:
     TkInterp& operator=(const TkInterp&) = delete;
 
     Tcl_Interp* raw() const { return interp_; }
+    // Expires when this interpreter is deleted.
+    Liveness liveness() const { return alive_; }
 
     // Runs one command; each element of `words` is one word. Throws TclError.
     TclObj call(const Words& words);
@@ -109,6 +119,7 @@ private:
     void cancel_timer(std::uint64_t id);
     bool timer_pending(std::uint64_t id) const { return timers_.count(id) != 0; }
 
+    std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
     Tcl_Interp* interp_ = nullptr;
     bool quit_requested_ = false;
     std::uint64_t next_id_ = 1;

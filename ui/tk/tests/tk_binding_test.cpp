@@ -1,12 +1,12 @@
 // The Tk binding under Wine: words stay data, callbacks report their errors and the loop
 // goes on, photos keep their pixels.
-// gtest first: Tk's X11 headers define macros such as Bool.
 #include "common/program_dir.h"
 #include "ui/tk/photo.h"
 #include "ui/tk/tk_interp.h"
 
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 
 namespace vantrel::tk {
 namespace {
@@ -79,6 +79,23 @@ TEST_F(TkBinding, TclErrorsBecomeExceptionsAndCommandsGoWithTheirHandles) {
     EXPECT_TRUE(t.pending());
     t.cancel();
     EXPECT_FALSE(t.pending());
+}
+
+TEST(TkHandles, OutliveTheirInterpreterHarmlessly) {
+    Command command;
+    Timer timer;
+    std::optional<Photo> photo;
+    {
+        TkInterp second(library_dir());
+        command = second.command([](const Words&) {});
+        timer = second.schedule(10000, [] {});
+        const std::uint8_t pixel[3] = {1, 2, 3};
+        photo.emplace(second, PixelView{pixel, 1, 1, 3, 3});
+    }
+    EXPECT_FALSE(timer.pending());
+    timer.cancel();
+    command.reset();
+    photo.reset();
 }
 
 TEST_F(TkBinding, PhotoReadsBackTheSamePixels) {

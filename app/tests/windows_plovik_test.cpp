@@ -1,0 +1,105 @@
+// The controller under Wine with its real Tk root: the pump, the dispatcher and shutdown.
+#include <gtest/gtest.h>
+
+#include "app/plovik.h"
+#include "common/program_dir.h"
+#include "runtime/json_file.h"
+
+#include <chrono>
+#include <filesystem>
+#include <future>
+#include <thread>
+
+namespace vantrel {
+namespace {
+
+namespace fs = std::filesystem;
+
+class PlovikTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               (std::string("vantrel-plovik-") +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        preferences_.emplace(dir_);
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::remove_all(dir_, ignored);
+    }
+    std::unique_ptr<Plovik> make(std::optional<CommandLineOptions> smoke = std::nullopt) {
+        return std::make_unique<Plovik>(*preferences_, nullptr, smoke,
+                                        program_dir().parent_path() / "bin");
+    }
+    fs::path dir_;
+    std::optional<Preferences> preferences_;
+};
+
+TEST_F(PlovikTest, QuitFromAnotherThreadEndsRunAndRecordsBehindItAreHandled) {
+    auto plovik = make();
+    std::thread poster([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        plovik->post(QuitEvent{});
+        plovik->post(TrayReadyEvent{}); // queued behind the quit: same pass
+    });
+    plovik->run();
+    poster.join();
+    EXPECT_TRUE(plovik->shutting_down);
+    EXPECT_TRUE(plovik->tray_started);
+    EXPECT_FALSE(plovik->root); // run destroyed the root
+}
+
+TEST_F(PlovikTest, ShutdownRunsOnceAndCancelsQueuedJobsWhileTheRunningOneFinishes) {
+    CommandLineOptions smoke;
+    smoke.smoke_test = true;
+    smoke.smoke_report = (dir_ / "report.json").string();
+    smoke.smoke_hold_seconds = 600;
+    auto plovik = make(smoke);
+
+    std::promise<void> started, release;
+    auto released = release.get_future().share();
+    std::atomic<bool> running_done{false}, queued_ran{false};
+    JobHandle running = plovik->worker->submit([&] {
+        started.set_value();
+        released.wait();
+        running_done = true;
+    });
+    JobHandle queued = plovik->worker->submit([&] { queued_ran = true; });
+    started.get_future().wait();
+
+    plovik->post(QuitEvent{});
+    plovik->run();
+    EXPECT_TRUE(fs::exists(dir_ / "report.json")); // written first by shutdown
+    EXPECT_EQ(queued.state(), JobHandle::State::cancelled);
+    EXPECT_EQ(running.state(), JobHandle::State::running);
+
+    fs::remove(dir_ / "report.json");
+    plovik->shutdown(); // the second call does nothing: no new report
+    EXPECT_FALSE(fs::exists(dir_ / "report.json"));
+
+    release.set_value();
+    plovik.reset(); // joins the worker: the running job has finished
+    EXPECT_TRUE(running_done);
+    EXPECT_FALSE(queued_ran);
+    EXPECT_EQ(running.state(), JobHandle::State::done);
+}
+
+TEST_F(PlovikTest, SelfCheckHoldTimeEndsTheRunAfterWritingTheReport) {
+    CommandLineOptions smoke;
+    smoke.smoke_test = true;
+    smoke.smoke_report = (dir_ / "report.json").string();
+    smoke.smoke_hold_seconds = 0.75;
+    auto plovik = make(smoke);
+    plovik->run();
+    const auto report = read_json(dir_ / "report.json");
+    ASSERT_TRUE(report);
+    EXPECT_EQ((*report)["primary"], true);
+    EXPECT_EQ((*report)["theme"], plovik->theme);
+    EXPECT_TRUE((*report)["binding"].is_null());
+    EXPECT_EQ(report->count("error"), 0u);
+}
+
+} // namespace
+} // namespace vantrel
