@@ -2,9 +2,10 @@
 // The two global input listeners: a low-level keyboard hook and a low-level mouse hook, each
 // installed and pumped on a thread of its own. They report every key press and every mouse
 // button press and release, whichever program has the focus, and never suppress or hold up
-// the input: the callback runs inside the hook, on the listener's thread, and must return
-// at once without blocking. Both hooks are installed again when the session is unlocked and
-// when the computer resumes, since Windows drops a hook that once answered too slowly.
+// the input. The callback runs on the listener's thread (the mouse callback inside the hook
+// procedure, the keyboard callback just after it) and must return at once without
+// blocking. Both hooks are installed again when the session is unlocked and when the
+// computer resumes, since Windows drops a hook that once answered too slowly.
 //
 // Implemented for Windows only; the header itself is portable.
 #include "binding/binding_model.h"

@@ -152,9 +152,7 @@ void InputListener::Hook::run(std::promise<void>& ready) {
         }
         started = true;
         ready.set_value();
-        while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-            DispatchMessageW(&message);
-        }
+        pump();
     } catch (...) {
         if (!started) {
             ready.set_exception(std::current_exception());
@@ -164,12 +162,29 @@ void InputListener::Hook::run(std::promise<void>& ready) {
     current_hook = nullptr;
 }
 
+void InputListener::Hook::pump() noexcept {
+    // Hook calls arrive like sent messages: PeekMessage makes them, then returns once no
+    // posted message is left, and idle() runs before the thread waits again.
+    MSG message;
+    for (;;) {
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (message.message == WM_QUIT) {
+                return;
+            }
+            DispatchMessageW(&message);
+        }
+        idle();
+        MsgWaitForMultipleObjectsEx(0, nullptr, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    }
+}
+
 bool InputListener::Hook::install() noexcept {
     HHOOK hook = SetWindowsHookExW(type_, procedure_, GetModuleHandleW(nullptr), 0);
     if (!hook) {
         return false;
     }
     hook_.reset(hook);
+    installed();
     ++installs_;
     return true;
 }

@@ -40,6 +40,13 @@ struct InputListener::Hook {
     // hook until the next unlock or resume.
     void reinstall() noexcept;
 
+    // Runs on the hook thread each time the hook calls that were waiting have been made:
+    // the place for work that a hook procedure leaves for after it has returned.
+    virtual void idle() noexcept {}
+    // Called on the hook thread after each installation; the hook sees no input before this
+    // thread waits for messages again.
+    virtual void installed() noexcept {}
+
     std::function<void(double)> timer;
 
 private:
@@ -48,6 +55,7 @@ private:
     };
 
     void run(std::promise<void>& ready);
+    void pump() noexcept;
     // Installs the hook; false when the system refused, with its error code kept.
     bool install() noexcept;
 

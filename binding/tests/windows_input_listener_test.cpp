@@ -3,6 +3,7 @@
 #include "binding/input_decisions.h"
 #include "binding/input_listener.h"
 #include "binding/tests/listener_post_printer.h"
+#include "binding/tests/windows_injected_input.h"
 
 #include <atomic>
 #include <chrono>
@@ -18,6 +19,9 @@ namespace vantrel {
 namespace {
 
 using Kind = ListenerPost::Kind;
+using testing::FocusedWindow;
+using testing::key_input;
+using testing::mouse_input;
 
 struct Button {
     std::string name;
@@ -102,22 +106,9 @@ template <class Done> bool pump_until(Done done) {
             return false;
         }
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
-        MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
-        }
+        testing::run_messages();
     }
     return true;
-}
-
-INPUT key_input(WORD vk, bool extended, bool up) {
-    INPUT input{};
-    input.type = INPUT_KEYBOARD;
-    input.ki.wVk = vk;
-    input.ki.wScan = static_cast<WORD>(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC));
-    input.ki.dwFlags = (extended ? KEYEVENTF_EXTENDEDKEY : 0) | (up ? KEYEVENTF_KEYUP : 0);
-    return input;
 }
 
 void send(std::vector<INPUT> inputs) {
@@ -126,7 +117,7 @@ void send(std::vector<INPUT> inputs) {
 }
 
 // A press and release of one key, with `held` keys down around it.
-void tap(WORD vk, bool extended = false, std::vector<WORD> held = {}) {
+std::vector<INPUT> stroke(WORD vk, bool extended = false, std::vector<WORD> held = {}) {
     std::vector<INPUT> inputs;
     for (WORD key : held) {
         inputs.push_back(key_input(key, false, false));
@@ -136,57 +127,12 @@ void tap(WORD vk, bool extended = false, std::vector<WORD> held = {}) {
     for (auto key = held.rbegin(); key != held.rend(); ++key) {
         inputs.push_back(key_input(*key, false, true));
     }
-    send(inputs);
+    return inputs;
 }
 
-INPUT mouse_input(DWORD flags, DWORD data = 0) {
-    INPUT input{};
-    input.type = INPUT_MOUSE;
-    input.mi.dwFlags = flags;
-    input.mi.mouseData = data;
-    return input;
+void tap(WORD vk, bool extended = false, std::vector<WORD> held = {}) {
+    send(stroke(vk, extended, std::move(held)));
 }
-
-// A visible window of this thread with the keyboard focus; it records its WM_KEYDOWNs.
-class FocusedWindow {
-public:
-    FocusedWindow() {
-        WNDCLASSEXW description{};
-        description.cbSize = sizeof(description);
-        description.lpfnWndProc = procedure;
-        description.hInstance = GetModuleHandleW(nullptr);
-        description.lpszClassName = L"Vantrel.ListenerTestWindow";
-        RegisterClassExW(&description);
-        window_ = CreateWindowExW(0, description.lpszClassName, L"listener test",
-                                  WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 400, 300, nullptr,
-                                  nullptr, description.hInstance, nullptr);
-        SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-        SetForegroundWindow(window_);
-        SetFocus(window_);
-        SetCursorPos(300, 250);
-    }
-    ~FocusedWindow() { DestroyWindow(window_); }
-    FocusedWindow(const FocusedWindow&) = delete;
-    FocusedWindow& operator=(const FocusedWindow&) = delete;
-
-    HWND handle() const { return window_; }
-    std::vector<WPARAM> key_downs;
-
-private:
-    static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-        auto* self = reinterpret_cast<FocusedWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-        if (self && (message == WM_KEYDOWN || message == WM_SYSKEYDOWN)) {
-            self->key_downs.push_back(wparam);
-        }
-        // A lone Alt would open the window menu, whose modal loop never returns here.
-        if (message == WM_SYSCOMMAND && (wparam & 0xFFF0) == SC_KEYMENU) {
-            return 0;
-        }
-        return DefWindowProcW(window, message, wparam, lparam);
-    }
-
-    HWND window_;
-};
 
 // Runs the test thread's messages for a while, so that its key state catches up with input
 // that is still on its way.
@@ -284,12 +230,14 @@ TEST_F(InputListenerTest, KeyPressesCarryNameCharacterAndCode) {
 }
 
 TEST_F(InputListenerTest, CharactersFollowShiftCapsLockAndCtrl) {
-    tap('A', false, {VK_LSHIFT});
-    tap(VK_CAPITAL);
-    ASSERT_TRUE(pump_until(caps_lock_on));
-    tap('A');
-    tap('A', false, {VK_LCONTROL});
-    tap(VK_CAPITAL);
+    // One batch: each press must be typed with the state of its own moment, though all of
+    // them are in before the first is reported.
+    std::vector<INPUT> inputs;
+    for (auto part : {stroke('A', false, {VK_LSHIFT}), stroke(VK_CAPITAL), stroke('A'),
+                      stroke('A', false, {VK_LCONTROL}), stroke(VK_CAPITAL), stroke('A')}) {
+        inputs.insert(inputs.end(), part.begin(), part.end());
+    }
+    send(inputs);
     const std::vector<Key> expected{
         {"shift_l", "", 0xA0},
         {"", "A", 0x41},
@@ -299,6 +247,7 @@ TEST_F(InputListenerTest, CharactersFollowShiftCapsLockAndCtrl) {
         // Ctrl+A types a control character: no character.
         {"", "", 0x41},
         {"caps_lock", "", 0x14},
+        {"", "a", 0x41},
     };
     wait_keys(expected.size());
     EXPECT_EQ(controller.keys(), expected);
@@ -431,8 +380,10 @@ TEST_F(InputListenerTest, StartAndStopAreIdempotentAndStopRemovesTheHook) {
     keyboard.start();
     EXPECT_TRUE(keyboard.running());
     EXPECT_EQ(keyboard.installs(), 2u);
-    tap(VK_F5);
+    // A lone key-down, with no event behind it, is reported too.
+    send({key_input(VK_F5, false, false)});
     wait_keys(1);
+    send({key_input(VK_F5, false, true)});
     EXPECT_EQ(controller.keys(), (std::vector<Key>{{"f5", "", VK_F5}}));
     // `witness` is destroyed while running: its destructor stops it.
 }
