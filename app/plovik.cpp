@@ -4,6 +4,7 @@
 #include "app/constants.h"
 #include "app/event_pump.h"
 #include "app/fatal.h"
+#include "common/errors.h"
 #include "common/numbers.h"
 #include "instance/windows_instance.h"
 #include "runtime/json_file.h"
@@ -18,6 +19,7 @@ namespace vantrel {
 namespace {
 
 constexpr int PUMP_PERIOD_MS = 12;
+constexpr int CLEANUP_TICK_MS = 1000;
 constexpr int SMOKE_REPORT_DELAY_MS = 500;
 constexpr int DEFAULT_ICON_SIZE = 64;
 
@@ -45,6 +47,17 @@ Plovik::Plovik(const Preferences& preferences_, WindowsInstance* instance_,
     root->set_error_reporter([](const std::string& report) { write_stderr(report); });
     root->call({"wm", "withdraw", "."});
 
+    // The hidden root's window owns every clipboard write of the program.
+    const std::string root_window = root->call({"winfo", "id", "."}).str();
+    auto backend = std::make_unique<WindowsClipboard>(reinterpret_cast<void*>(
+        static_cast<std::uintptr_t>(std::stoull(root_window, nullptr, 16))));
+    clipboard_backend = backend.get();
+    clipboard = std::make_unique<ClipboardCleanup>(std::move(backend),
+                                                   preferences.load_clipboard_cleanup());
+    cleanup_enabled = clipboard->enabled();
+    root->set_var(cleanup_var, tk::TclObj(cleanup_enabled ? 1 : 0));
+    cleanup_timer_ = root->schedule(CLEANUP_TICK_MS, [this] { _cleanup_tick(); });
+
     ui_scale = ui_scale_for(root->call({"winfo", "fpixels", ".", "1i"}).as_double());
     try {
         root->call({"wm", "iconphoto", ".", "-default", _photo(DEFAULT_ICON_SIZE)});
@@ -57,7 +70,12 @@ Plovik::Plovik(const Preferences& preferences_, WindowsInstance* instance_,
 Plovik::~Plovik() {
     // The worker's running job finishes before the process goes; queued ones were cancelled.
     worker.reset();
+    if (tray) {
+        tray->stop();
+    }
+    clipboard.reset();
     pump_timer_.cancel();
+    cleanup_timer_.cancel();
     smoke_timers_.clear();
     icon_images.clear();
     root.reset();
@@ -68,6 +86,15 @@ void Plovik::_apply_palette() {
 }
 
 void Plovik::run() {
+    try {
+        _start_tray();
+    } catch (const std::exception& error) {
+        if (smoke) {
+            throw std::runtime_error(std::string("Tray startup failed: ") + error.what());
+        }
+        _error(std::string("Vantrel could not create its tray icon.\n\n") + error.what() +
+               "\n\nThe settings window will stay open instead.");
+    }
     if (smoke) {
         smoke_timers_.push_back(
             root->schedule(SMOKE_REPORT_DELAY_MS, [this] { _write_smoke_report(); }));
@@ -133,6 +160,12 @@ void Plovik::_handle(const Event& event) {
         void operator()(const TrayErrorEvent& e) const {
             self.tray_started = false;
             self.runtime_error = e.error;
+            if (self.smoke) {
+                self.shutdown(); // its report carries the error
+            } else {
+                self._error("Vantrel could not create its tray icon.\n\n" + e.error +
+                            "\n\nSettings will stay available; closing it will exit the app.");
+            }
         }
         void operator()(const QuitEvent&) const { self.shutdown(); }
     };
@@ -158,6 +191,9 @@ void Plovik::shutdown() {
     session.set_enabled(false);
     session.clear();
     worker->close();
+    if (tray) {
+        tray->stop();
+    }
     try {
         root->quit();
     } catch (const std::exception&) {
@@ -189,6 +225,69 @@ void Plovik::_write_smoke_report() {
     }
     state.error = runtime_error;
     atomic_json(std::filesystem::u8path(*smoke->smoke_report), main_report(state));
+}
+
+void Plovik::_cleanup_tick() {
+    if (shutting_down) {
+        return;
+    }
+    // At most one expiry check is queued or running; a failed one is dropped silently and
+    // the copy stays pending for the next.
+    if (!cleanup_future || cleanup_future->finished()) {
+        ClipboardCleanup* cleanup = clipboard.get();
+        cleanup_future = worker->submit([cleanup] { cleanup->expire(); });
+    }
+    cleanup_timer_ = root->schedule(CLEANUP_TICK_MS, [this] { _cleanup_tick(); });
+}
+
+void Plovik::toggle_clipboard_cleanup() {
+    if (shutting_down) {
+        return;
+    }
+    const bool value = root->get_var(cleanup_var).as_bool();
+    try {
+        preferences.save_clipboard_cleanup(value);
+    } catch (const SystemError&) {
+        root->set_var(cleanup_var, tk::TclObj(cleanup_enabled ? 1 : 0));
+        _error("Could not save clipboard cleanup. Check that the settings folder is writable.");
+        return;
+    }
+    cleanup_enabled = value;
+    // Behind every job already queued: a copy queued before the click keeps the old setting.
+    ClipboardCleanup* cleanup = clipboard.get();
+    worker->submit([cleanup, value] { cleanup->set_enabled(value); });
+}
+
+void Plovik::_start_tray() {
+    tray =
+        std::make_unique<WindowsTray>(TrayIconPixels::of(draw_icon(DEFAULT_ICON_SIZE)),
+                                      describe(_binding_value()), [this](const TrayEvent& event) {
+                                          switch (event.kind) {
+                                          case TrayEventKind::ready:
+                                              post(TrayReadyEvent{});
+                                              break;
+                                          case TrayEventKind::error:
+                                              post(TrayErrorEvent{event.error});
+                                              break;
+                                          case TrayEventKind::settings:
+                                              post(SettingsEvent{});
+                                              break;
+                                          case TrayEventKind::quit:
+                                              post(QuitEvent{});
+                                              break;
+                                          }
+                                      });
+}
+
+void Plovik::_update_tray_title() {
+    if (!tray) {
+        return;
+    }
+    try {
+        tray->set_title(describe(_binding_value()));
+    } catch (const std::exception&) {
+        // The title is cosmetic; the icon keeps working.
+    }
 }
 
 const tk::Photo& Plovik::_photo(int size) {

@@ -7,9 +7,12 @@
 #include "app/event_queue.h"
 #include "app/events.h"
 #include "binding/binding_model.h"
+#include "clipboard/clipboard_cleanup.h"
+#include "clipboard/windows_clipboard.h"
 #include "collection/capture_session.h"
 #include "runtime/interface_contract.h"
 #include "runtime/preferences.h"
+#include "tray/windows_tray.h"
 #include "ui/tk/photo.h"
 #include "ui/tk/tk_interp.h"
 
@@ -47,6 +50,22 @@ public:
     void _write_smoke_report();
     // A Tk photo of the drawn icon at `size`, made once and kept.
     const tk::Photo& _photo(int size);
+    // A length at 96 dots per inch in screen pixels; the Tk font of a type role.
+    int _px(double length) const { return px(length, ui_scale); }
+    std::vector<std::string> _font(std::string_view role = "body", bool bold = false) const {
+        return font(interface, ui_scale, role, bold);
+    }
+
+    // Queues an expiry check of the clipboard cleanup on the worker, once the last one has
+    // finished; re-arms itself every second until shutdown.
+    void _cleanup_tick();
+    // The settings checkbox's command: saves the value of `cleanup_var` and hands it to the
+    // cleanup on the worker; a failed save puts the checkbox back and says so.
+    void toggle_clipboard_cleanup();
+    // Creates the tray icon; its events arrive on the queue. Throws when it cannot start.
+    void _start_tray();
+    // The tray title names the binding in force.
+    void _update_tray_title();
 
     // Interface and look.
     nlohmann::ordered_json interface;
@@ -62,6 +81,7 @@ public:
     std::optional<CommandLineOptions> smoke;
     int activation_count = 0;
     int listener_count = 0;
+    std::unique_ptr<WindowsTray> tray;
     bool tray_started = false;
     std::optional<std::string> runtime_error;
     std::atomic<bool> shutting_down{false};
@@ -82,6 +102,14 @@ public:
     // Collection.
     CaptureSession session;
 
+    // Clipboard: every write goes through the cleanup policy, on the worker.
+    std::unique_ptr<ClipboardCleanup> clipboard;
+    WindowsClipboard* clipboard_backend = nullptr; // owned by `clipboard`
+    bool cleanup_enabled = false;
+    std::optional<JobHandle> cleanup_future;
+    // The Tcl variable behind the settings checkbox.
+    const std::string cleanup_var = "::vantrel_cleanup_enabled";
+
     // The hidden root. Declared last among the Tk users' owners, destroyed first by `run`.
     std::unique_ptr<tk::TkInterp> root;
 
@@ -91,9 +119,14 @@ private:
     void _handle_failure(const Event& event, const std::exception& error);
     void _apply_palette();
     std::shared_ptr<const Binding> _binding() const { return cfg.load(); }
+    std::optional<Binding> _binding_value() const {
+        const auto binding = _binding();
+        return binding ? std::optional<Binding>(*binding) : std::nullopt;
+    }
 
     std::filesystem::path here_;
     tk::Timer pump_timer_;
+    tk::Timer cleanup_timer_;
     std::vector<tk::Timer> smoke_timers_;
 };
 

@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "app/plovik.h"
+#include "clipboard/dib.h"
 #include "common/program_dir.h"
 #include "runtime/json_file.h"
+#include "tests/support/error_box.h"
 
 #include <chrono>
 #include <filesystem>
@@ -99,6 +101,65 @@ TEST_F(PlovikTest, SelfCheckHoldTimeEndsTheRunAfterWritingTheReport) {
     EXPECT_EQ((*report)["theme"], plovik->theme);
     EXPECT_TRUE((*report)["binding"].is_null());
     EXPECT_EQ(report->count("error"), 0u);
+}
+
+// Runs the main loop for `ms`, then ends it (the controller itself keeps running).
+void run_loop_for(Plovik& plovik, int ms) {
+    tk::Timer stop = plovik.root->schedule(ms, [&] { plovik.root->quit(); });
+    plovik.root->run();
+}
+
+TEST_F(PlovikTest, TrayComesUpAndItsReadyEventIsHandled) {
+    auto plovik = make();
+    std::thread quitter([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        plovik->post(QuitEvent{});
+    });
+    plovik->run();
+    quitter.join();
+    EXPECT_TRUE(plovik->tray_started);
+    EXPECT_FALSE(plovik->runtime_error);
+}
+
+TEST_F(PlovikTest, CleanupTickEmptiesTheClipboardOnceTheCopyHasExpired) {
+    auto plovik = make();
+    double now = 0;
+    plovik->clipboard->set_clock([&now] { return now; });
+    plovik->clipboard->set_enabled(true);
+    plovik->clipboard->copy(image_to_dib(Image(PixelMode::rgb, 8, 6, Color{200, 10, 10})));
+    constexpr std::uint32_t CF_DIB_FORMAT = 8;
+    now = 599;
+    run_loop_for(*plovik, 1500);
+    EXPECT_TRUE(clipboard_has_format(CF_DIB_FORMAT)) << "emptied before its time";
+    now = 601;
+    run_loop_for(*plovik, 1500);
+    EXPECT_FALSE(clipboard_has_format(CF_DIB_FORMAT));
+    EXPECT_FALSE(plovik->clipboard->pending());
+}
+
+TEST_F(PlovikTest, CleanupToggleSavesAndSwitchesOrPutsTheCheckboxBack) {
+    auto plovik = make();
+    ASSERT_FALSE(plovik->cleanup_enabled);
+    plovik->root->set_var(plovik->cleanup_var, tk::TclObj(1));
+    plovik->toggle_clipboard_cleanup();
+    run_loop_for(*plovik, 200); // the switch happens on the worker
+    EXPECT_TRUE(plovik->cleanup_enabled);
+    EXPECT_TRUE(plovik->clipboard->enabled());
+    EXPECT_TRUE(preferences_->load_clipboard_cleanup());
+
+    // A folder where preferences.json should be: the save fails.
+    fs::remove(preferences_->preferences_path());
+    fs::create_directories(preferences_->preferences_path());
+    testing::ErrorBoxWatcher boxes;
+    plovik->root->set_var(plovik->cleanup_var, tk::TclObj(0));
+    plovik->toggle_clipboard_cleanup();
+    run_loop_for(*plovik, 200);
+    EXPECT_EQ(boxes.boxes_seen(), 1);
+    EXPECT_EQ(boxes.last_text(),
+              "Could not save clipboard cleanup. Check that the settings folder is writable.");
+    EXPECT_TRUE(plovik->root->get_var(plovik->cleanup_var).as_bool());
+    EXPECT_TRUE(plovik->cleanup_enabled);
+    EXPECT_TRUE(plovik->clipboard->enabled());
 }
 
 } // namespace

@@ -4,6 +4,9 @@
 #include "instance/windows_instance.h"
 #include "runtime/json_file.h"
 #include "tests/support/child_process.h"
+#include "tests/support/error_box.h"
+
+#include <fstream>
 
 #include <chrono>
 #include <filesystem>
@@ -114,6 +117,7 @@ TEST_F(Startup, SecondStartActivatesThePrimaryAndExitsZero) {
     ASSERT_TRUE(last);
     EXPECT_EQ((*last)["primary"], true);
     EXPECT_EQ((*last)["activationCount"], 1);
+    EXPECT_EQ((*last)["trayStarted"], true);
     EXPECT_EQ(last->count("error"), 0u);
 }
 
@@ -183,6 +187,49 @@ TEST_F(Startup, QuitExistingWithNothingRunningEndsAtOnce) {
     // It left no instance behind: this process can become the primary.
     WindowsInstance after;
     EXPECT_TRUE(after.primary());
+}
+
+// A copy of the program with its libraries but with the interface file given (or none).
+fs::path program_copy(const fs::path& dir, const char* interface_text) {
+    const fs::path bin = vantrel_exe().parent_path();
+    fs::create_directories(dir);
+    fs::copy_file(vantrel_exe(), dir / "vantrel.exe");
+    fs::copy(bin / "lib", dir / "lib", fs::copy_options::recursive);
+    if (interface_text) {
+        std::ofstream(dir / "desktop-interface.json", std::ios::binary) << interface_text;
+    }
+    return dir / "vantrel.exe";
+}
+
+TEST_F(Startup, BrokenInterfaceFileEndsTheStartWithTheBoxOrTheReport) {
+    const struct {
+        const char* name;
+        const char* interface_text;
+        const char* error;
+    } cases[] = {
+        {"missing", nullptr,
+         "Missing shared/desktop-interface.json; use the complete source package"},
+        {"invalid",
+         R"({"version": 1, "defaultTheme": "gray", "themes": {"light": {}, "light-gray": {}, "gray": {}}})",
+         "Invalid desktop interface contract"},
+    };
+    for (const auto& c : cases) {
+        const fs::path exe = program_copy(dir_ / c.name, c.interface_text);
+        {
+            testing::ErrorBoxWatcher boxes;
+            const auto plain = run_program(exe, {});
+            EXPECT_EQ(plain.status, 1) << c.name;
+            EXPECT_EQ(boxes.boxes_seen(), 1) << c.name;
+            EXPECT_EQ(boxes.last_text(), std::string("Vantrel could not start.\n\n") + c.error);
+        }
+        const auto reported = run_program(exe, {"--smoke-report", report("failed.json")});
+        EXPECT_EQ(reported.status, 1);
+        EXPECT_EQ(reported.standard_output.substr(0, reported.standard_output.find('\n')), c.error);
+        const auto failure = read_json(fs::u8path(report("failed.json")));
+        ASSERT_TRUE(failure) << c.name;
+        EXPECT_EQ((*failure)["error"], c.error);
+        EXPECT_EQ((*failure)["primary"], true);
+    }
 }
 
 } // namespace

@@ -1,0 +1,52 @@
+#include "common/windows_text.h"
+#include "tests/support/error_box.h"
+
+#include <windows.h>
+
+#include <chrono>
+
+namespace vantrel::testing {
+namespace {
+
+// A message box keeps its text in a static control with id 0xFFFF.
+constexpr int MESSAGE_BOX_TEXT_ID = 0xFFFF;
+
+std::string window_text(HWND window) {
+    wchar_t buffer[2048] = {};
+    GetWindowTextW(window, buffer, static_cast<int>(std::size(buffer)));
+    return narrow(buffer);
+}
+
+} // namespace
+
+ErrorBoxWatcher::ErrorBoxWatcher() : thread_([this] { watch(); }) {}
+
+ErrorBoxWatcher::~ErrorBoxWatcher() {
+    stop_ = true;
+    thread_.join();
+    delete last_.load();
+}
+
+std::string ErrorBoxWatcher::last_text() const {
+    const std::string* text = last_.load();
+    return text ? *text : std::string();
+}
+
+void ErrorBoxWatcher::watch() {
+    while (!stop_) {
+        if (HWND box = FindWindowW(L"#32770", L"Vantrel")) {
+            if (HWND text = GetDlgItem(box, MESSAGE_BOX_TEXT_ID)) {
+                delete last_.exchange(new std::string(window_text(text)));
+            }
+            ++seen_;
+            PostMessageW(box, WM_COMMAND, IDOK, 0);
+            // Wait until it has gone, so one box counts once.
+            for (int i = 0; i < 200 && IsWindow(box); ++i) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+} // namespace vantrel::testing
