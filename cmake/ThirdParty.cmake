@@ -23,7 +23,12 @@ if(NOT VANTREL_FUZZ)
 endif()
 
 if(WIN32)
-  set(VANTREL_TCLTK_DIR "$ENV{HOME}/.cache/vantrel/tcltk-8.6.13-mingw64" CACHE PATH
+  if(DEFINED ENV{VANTREL_CACHE})
+    set(vantrel_cache "$ENV{VANTREL_CACHE}")
+  else()
+    set(vantrel_cache "$ENV{HOME}/.cache/vantrel")
+  endif()
+  set(VANTREL_TCLTK_DIR "${vantrel_cache}/tcltk-8.6.13-mingw64" CACHE PATH
       "Static Tcl/Tk for x86_64-w64-mingw32 (made by scripts/setup)")
   if(NOT EXISTS ${VANTREL_TCLTK_DIR}/lib/libtk86.a)
     message(FATAL_ERROR "No static Tcl/Tk in ${VANTREL_TCLTK_DIR}: run scripts/setup")
