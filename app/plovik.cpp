@@ -86,10 +86,23 @@ void Plovik::_apply_palette() {
 }
 
 void Plovik::run() {
+    keyboard = std::make_unique<KeyboardListener>([this](const KeyPress& key) { _on_press(key); });
+    mouse = std::make_unique<MouseListener>([this](const ButtonEvent& b) { _on_click(b); });
+    try {
+        keyboard->start();
+        mouse->start();
+    } catch (...) {
+        _stop_listeners();
+        root.reset();
+        throw;
+    }
+    listener_count = 2;
     try {
         _start_tray();
     } catch (const std::exception& error) {
         if (smoke) {
+            _stop_listeners();
+            root.reset();
             throw std::runtime_error(std::string("Tray startup failed: ") + error.what());
         }
         _error(std::string("Vantrel could not create its tray icon.\n\n") + error.what() +
@@ -106,12 +119,78 @@ void Plovik::run() {
             root->run();
         }
     } catch (...) {
+        _stop_listeners();
         root.reset();
         throw;
     }
+    _stop_listeners();
     smoke_timers_.clear();
     icon_images.clear();
     root.reset();
+}
+
+void Plovik::_stop_listeners() {
+    if (keyboard) {
+        keyboard->stop();
+    }
+    if (mouse) {
+        mouse->stop();
+    }
+}
+
+void Plovik::_on_press(const KeyPress& key) {
+    const auto binding = _binding(); // one read for the kind test and the value comparison
+    _post_listener_decision(decide_press(_listener_flags(), binding.get(), key));
+}
+
+void Plovik::_on_click(const ButtonEvent& button) {
+    const auto binding = _binding();
+    _post_listener_decision(decide_click(_listener_flags(), binding.get(), button));
+}
+
+void Plovik::_post_listener_decision(const ListenerPost& decision) {
+    switch (decision.kind) {
+    case ListenerPost::Kind::nothing:
+        break;
+    case ListenerPost::Kind::shoot:
+        post(ShootEvent{});
+        break;
+    case ListenerPost::Kind::bound:
+        post(BoundEvent{*decision.binding, decision.note});
+        break;
+    case ListenerPost::Kind::refused:
+        post(RefusedEvent{decision.refusal});
+        break;
+    }
+}
+
+void Plovik::start_listening() {
+    if (!may_start_listening(busy)) {
+        return;
+    }
+    listening = true;
+    _refresh();
+}
+
+void Plovik::cancel_listening() {
+    listening = false;
+    _refresh();
+}
+
+void Plovik::remove_binding() {
+    listening = false;
+    _apply_binding_change(removal_change(save_config(preferences, std::nullopt)), std::nullopt);
+}
+
+void Plovik::_apply_binding_change(const BindingChange& change, std::optional<Binding> binding) {
+    if (change.apply) {
+        cfg.store(binding ? std::make_shared<const Binding>(std::move(*binding)) : nullptr);
+    }
+    _refresh(change.refresh);
+}
+
+void Plovik::_refresh(const HomeRefresh&) {
+    _update_tray_title();
 }
 
 void Plovik::_pump() {
@@ -150,8 +229,12 @@ void Plovik::_handle(const Event& event) {
     struct Dispatch {
         Plovik& self;
         void operator()(const ShootEvent&) const {}
-        void operator()(const BoundEvent&) const {}
-        void operator()(const RefusedEvent&) const {}
+        void operator()(const BoundEvent& e) const {
+            self.listening = false; // applied whether or not rebinding mode is still on
+            const bool saved = save_config(self.preferences, e.binding);
+            self._apply_binding_change(bound_change(e.binding, e.note, saved), e.binding);
+        }
+        void operator()(const RefusedEvent& e) const { self._refresh(refused_refresh(e.text)); }
         void operator()(const SettingsEvent&) const { self._write_smoke_report(); }
         void operator()(const TrayReadyEvent&) const {
             self.tray_started = true;

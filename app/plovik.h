@@ -7,6 +7,8 @@
 #include "app/event_queue.h"
 #include "app/events.h"
 #include "binding/binding_model.h"
+#include "binding/input_decisions.h"
+#include "binding/input_listener.h"
 #include "clipboard/clipboard_cleanup.h"
 #include "clipboard/windows_clipboard.h"
 #include "collection/capture_session.h"
@@ -67,6 +69,19 @@ public:
     // The tray title names the binding in force.
     void _update_tray_title();
 
+    // Listener threads: every key press, every button press and release.
+    void _on_press(const KeyPress& key);
+    void _on_click(const ButtonEvent& button);
+    // Rebinding mode, from the home page's buttons.
+    void start_listening();
+    void cancel_listening();
+    void _stop_listening() { listening = false; }
+    void remove_binding();
+    // Brings the home page up to date: its hint line shows the warning, else the flash. The
+    // home page is built by the settings window; until it exists only the tray title, which
+    // every refresh ends with, follows.
+    void _refresh(const HomeRefresh& refresh = {});
+
     // Interface and look.
     nlohmann::ordered_json interface;
     std::string theme;
@@ -81,6 +96,8 @@ public:
     std::optional<CommandLineOptions> smoke;
     int activation_count = 0;
     int listener_count = 0;
+    std::unique_ptr<KeyboardListener> keyboard;
+    std::unique_ptr<MouseListener> mouse;
     std::unique_ptr<WindowsTray> tray;
     bool tray_started = false;
     std::optional<std::string> runtime_error;
@@ -118,6 +135,10 @@ private:
     void _handle(const Event& event);
     void _handle_failure(const Event& event, const std::exception& error);
     void _apply_palette();
+    void _post_listener_decision(const ListenerPost& decision);
+    void _apply_binding_change(const BindingChange& change, std::optional<Binding> binding);
+    void _stop_listeners();
+    ListenerFlags _listener_flags() const { return {listening, busy, shutting_down}; }
     std::shared_ptr<const Binding> _binding() const { return cfg.load(); }
     std::optional<Binding> _binding_value() const {
         const auto binding = _binding();
