@@ -44,8 +44,10 @@ void convert_row(const std::uint8_t* __restrict s, std::uint8_t* __restrict d, i
 
 } // namespace
 
-Image rgb_from_bgra(const std::uint8_t* pixels, int width, int height, std::size_t stride) {
-    Image image = Image::uninitialized(PixelMode::rgb, width, height);
+Image rgb_from_bgra(const std::uint8_t* pixels, int width, int height, std::size_t stride,
+                    PixelPool* pool) {
+    Image image = pool ? pool->uninitialized(PixelMode::rgb, width, height)
+                       : Image::uninitialized(PixelMode::rgb, width, height);
     copy_bgra_to_rgb(pixels, stride, image);
     return image;
 }

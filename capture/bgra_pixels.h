@@ -5,12 +5,14 @@
 #include <cstdint>
 
 #include "image/image.h"
+#include "image/pixel_pool.h"
 
 namespace vantrel {
 
 // Top-down rows of `width` 4-byte pixels, `stride` bytes apart; the fourth byte is ignored.
-// Throws ValueError for a stride shorter than a row.
-Image rgb_from_bgra(const std::uint8_t* pixels, int width, int height, std::size_t stride);
+// Throws ValueError for a stride shorter than a row. With a pool the pixels come from it.
+Image rgb_from_bgra(const std::uint8_t* pixels, int width, int height, std::size_t stride,
+                    PixelPool* pool = nullptr);
 
 // The same into an RGB image made beforehand, whose size is the pixels' size. Throws
 // ValueError for an image that is not RGB or a stride shorter than its rows.

@@ -43,8 +43,8 @@ Image display_image(const Image& shot, Size bounds_size) {
     return resize(shot, bounds_size, Filter::bicubic);
 }
 
-Image dim_capture(const Image& image) {
-    return map_channels(to_rgb(image), DIM_TABLES);
+Image dim_capture(const Image& image, PixelPool* pool) {
+    return map_channels(to_rgb(image), DIM_TABLES, pool);
 }
 
 PixelBox crop_box(Size shot_size, const ScreenBounds& bounds, int left, int top, int right,

@@ -2,6 +2,7 @@
 // The pure rules of a capture: the shaded overlay image, the mapping of a selection into the
 // grab's pixels, and the collection's preview.
 #include "image/image.h"
+#include "image/pixel_pool.h"
 
 namespace vantrel {
 
@@ -20,8 +21,9 @@ struct ScreenBounds {
 Image display_image(const Image& shot, Size bounds_size);
 
 // A 50% black layer over the image: every RGB value v becomes v / 2 rounded down, through
-// one lookup table per channel. The result is RGB; the argument is left alone.
-Image dim_capture(const Image& image);
+// one lookup table per channel. The result is RGB; the argument is left alone. With a pool
+// the result's pixels come from it.
+Image dim_capture(const Image& image, PixelPool* pool = nullptr);
 
 // The selection's screen edges mapped into the pixels of a grab of `shot_size` taken of
 // `bounds`: scaled by shot size / bounds size (1 for an empty bounds side), rounded half to

@@ -10,7 +10,7 @@
 namespace vantrel {
 
 GrabOutcome run_grab_job(const GrabRequest& request, const std::function<void()>& flush_compositor,
-                         const GrabAllMonitors& grab_all) {
+                         const GrabAllMonitors& grab_all, PixelPool* pool) {
     const auto start = std::chrono::steady_clock::now();
     try {
         if (flush_compositor) {
@@ -23,7 +23,7 @@ GrabOutcome run_grab_job(const GrabRequest& request, const std::function<void()>
         result.generation = request.generation;
         result.shot = grab_all();
         result.display = display_image(result.shot, Size{request.width, request.height});
-        result.dimmed = dim_capture(result.display);
+        result.dimmed = dim_capture(result.display, pool);
         result.elapsed_ms =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                 .count();

@@ -3,6 +3,7 @@
 // bring the grab to the virtual screen's size and shade it. It reads nothing but its request
 // and answers with one record.
 #include "image/image.h"
+#include "image/pixel_pool.h"
 
 #include <cstdint>
 #include <functional>
@@ -41,8 +42,9 @@ using GrabOutcome = std::variant<GrabResult, GrabFailure>;
 // Runs the job: `flush_compositor` (its outcome is not looked at), `grab_all`, the resize to
 // the requested size when the sizes differ (bicubic), and the shading. Any failure of those
 // steps becomes a GrabFailure carrying its text; the job itself never throws. The elapsed
-// time covers the whole job, on the steady clock.
+// time covers the whole job, on the steady clock. With a pool the shaded image's pixels come
+// from it.
 GrabOutcome run_grab_job(const GrabRequest& request, const std::function<void()>& flush_compositor,
-                         const GrabAllMonitors& grab_all);
+                         const GrabAllMonitors& grab_all, PixelPool* pool = nullptr);
 
 } // namespace vantrel

@@ -17,7 +17,8 @@ namespace {
 
 // Copies `rect` of the screen through `dib`, which is (re)made when it is missing or of
 // another size.
-Image copy_screen(const ScreenBounds& rect, std::optional<DibSection>& dib) {
+Image copy_screen(const ScreenBounds& rect, std::optional<DibSection>& dib,
+                  PixelPool* pool = nullptr) {
     if (rect.width <= 0 || rect.height <= 0) {
         throw ValueError("the screen area to grab is empty (" + std::to_string(rect.width) + "x" +
                          std::to_string(rect.height) + ")");
@@ -40,13 +41,15 @@ Image copy_screen(const ScreenBounds& rect, std::optional<DibSection>& dib) {
         }
     }
     GdiFlush(); // the DIB's bits are read directly: GDI must be done writing them
-    return rgb_from_bgra(dib->bits, dib->width, dib->height, dib->stride());
+    return rgb_from_bgra(dib->bits, dib->width, dib->height, dib->stride(), pool);
 }
 
 } // namespace
 
 struct ScreenGrabber::Buffers {
     std::optional<DibSection> dib;
+    // The grab and its shaded copy come back at every capture: keep their pixels warm.
+    PixelPool pool;
 };
 
 Image grab_screen(const ScreenBounds& rect) {
@@ -71,7 +74,7 @@ Image ScreenGrabber::grab_all() const {
         return current();
     }
     std::lock_guard lock(buffers_mutex_);
-    return copy_screen(virtual_screen(), buffers_->dib);
+    return copy_screen(virtual_screen(), buffers_->dib, &buffers_->pool);
 }
 
 void ScreenGrabber::set_grab_all(GrabAllMonitors entry) {
@@ -80,7 +83,8 @@ void ScreenGrabber::set_grab_all(GrabAllMonitors entry) {
 }
 
 GrabOutcome ScreenGrabber::run_job(const GrabRequest& request) const {
-    return run_grab_job(request, flush_compositor, [this] { return grab_all(); });
+    return run_grab_job(
+        request, flush_compositor, [this] { return grab_all(); }, &buffers_->pool);
 }
 
 GrabAllMonitors ScreenGrabber::entry() const {

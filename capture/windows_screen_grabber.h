@@ -24,8 +24,9 @@ void flush_compositor();
 
 // The grabber the capture worker uses. Its grab-all-monitors entry is replaceable (the
 // self-check points it at a prepared image); replacing it while a job runs is safe. It keeps
-// the screen-sized bitmap of its last whole grab, so a capture does not pay again for
-// allocating and first touching it.
+// the screen-sized bitmap of its last whole grab and the pixels of the grab and its shaded
+// copy once a capture has let them go, so a capture does not pay again for allocating and
+// first touching them.
 class ScreenGrabber {
 public:
     ScreenGrabber();

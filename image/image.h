@@ -100,6 +100,7 @@ public:
     }
 
 private:
+    friend class PixelPool;
     Image(PixelMode mode, int width, int height, std::shared_ptr<std::uint8_t[]> pixels);
     std::size_t checked_offset(int x, int y) const;
 

@@ -69,11 +69,12 @@ void map_pixels(const std::uint8_t* s, std::uint8_t* d, std::size_t pixels,
 
 } // namespace
 
-Image map_channels(const Image& image, std::span<const LookupTable> tables) {
+Image map_channels(const Image& image, std::span<const LookupTable> tables, PixelPool* pool) {
     if (tables.size() != static_cast<std::size_t>(image.channels())) {
         throw ValueError("a lookup needs one table per channel");
     }
-    Image result = Image::uninitialized(image.mode(), image.width(), image.height());
+    Image result = pool ? pool->uninitialized(image.mode(), image.width(), image.height())
+                        : Image::uninitialized(image.mode(), image.width(), image.height());
     if (image.empty()) {
         return result;
     }
