@@ -109,6 +109,9 @@ void Plovik::run() {
                "\n\nThe settings window will stay open instead.");
     }
     if (smoke) {
+        if (smoke->smoke_theme) {
+            set_theme(*smoke->smoke_theme);
+        }
         smoke_timers_.push_back(
             root->schedule(SMOKE_REPORT_DELAY_MS, [this] { _write_smoke_report(); }));
         const auto hold_ms = round_half_even(smoke->smoke_hold_seconds * 1000.0);
@@ -308,6 +311,18 @@ void Plovik::_write_smoke_report() {
     }
     state.error = runtime_error;
     atomic_json(std::filesystem::u8path(*smoke->smoke_report), main_report(state));
+}
+
+void Plovik::set_theme(const std::string& id) {
+    try {
+        preferences.save_theme(id);
+    } catch (const SystemError&) {
+        _error("Could not save the theme. Check that the settings folder is writable.");
+        return;
+    }
+    theme = id;
+    _apply_palette();
+    _write_smoke_report();
 }
 
 void Plovik::_cleanup_tick() {

@@ -50,6 +50,9 @@ public:
     void _error(const std::string& message);
     // Writes the self-check report when self-check mode has a report path.
     void _write_smoke_report();
+    // Saves and applies a theme; a failed save changes nothing and says so. The settings
+    // window, once it exists, is rebuilt in the new colours here.
+    void set_theme(const std::string& id);
     // A Tk photo of the drawn icon at `size`, made once and kept.
     const tk::Photo& _photo(int size);
     // A length at 96 dots per inch in screen pixels; the Tk font of a type role.

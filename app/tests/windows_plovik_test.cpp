@@ -35,6 +35,14 @@ protected:
         return std::make_unique<Plovik>(*preferences_, nullptr, smoke,
                                         program_dir().parent_path() / "bin");
     }
+    // Self-check options with a report in the test's folder.
+    CommandLineOptions self_check(double hold_seconds) const {
+        CommandLineOptions smoke;
+        smoke.smoke_test = true;
+        smoke.smoke_report = (dir_ / "report.json").string();
+        smoke.smoke_hold_seconds = hold_seconds;
+        return smoke;
+    }
     fs::path dir_;
     std::optional<Preferences> preferences_;
 };
@@ -54,11 +62,7 @@ TEST_F(PlovikTest, QuitFromAnotherThreadEndsRunAndRecordsBehindItAreHandled) {
 }
 
 TEST_F(PlovikTest, ShutdownRunsOnceAndCancelsQueuedJobsWhileTheRunningOneFinishes) {
-    CommandLineOptions smoke;
-    smoke.smoke_test = true;
-    smoke.smoke_report = (dir_ / "report.json").string();
-    smoke.smoke_hold_seconds = 600;
-    auto plovik = make(smoke);
+    auto plovik = make(self_check(600));
 
     std::promise<void> started, release;
     auto released = release.get_future().share();
@@ -89,16 +93,17 @@ TEST_F(PlovikTest, ShutdownRunsOnceAndCancelsQueuedJobsWhileTheRunningOneFinishe
 }
 
 TEST_F(PlovikTest, SelfCheckHoldTimeEndsTheRunAfterWritingTheReport) {
-    CommandLineOptions smoke;
-    smoke.smoke_test = true;
-    smoke.smoke_report = (dir_ / "report.json").string();
-    smoke.smoke_hold_seconds = 0.75;
-    auto plovik = make(smoke);
+    auto options = self_check(0.75);
+    options.smoke_theme = "light";
+    auto plovik = make(options);
     plovik->run();
     const auto report = read_json(dir_ / "report.json");
     ASSERT_TRUE(report);
     EXPECT_EQ((*report)["primary"], true);
-    EXPECT_EQ((*report)["theme"], plovik->theme);
+    EXPECT_EQ((*report)["theme"], "light");
+    EXPECT_EQ(preferences_->load_theme(), "light");
+    EXPECT_EQ(plovik->palette.NOTICE, "#a82424");
+    EXPECT_EQ((*report)["listenerCount"], 2);
     EXPECT_TRUE((*report)["binding"].is_null());
     EXPECT_EQ(report->count("error"), 0u);
 }
