@@ -99,6 +99,11 @@ TEST_F(Startup, CommandLineTable) {
     EXPECT_TRUE(fs::equivalent(fs::u8path(written.standard_output.substr(
                                    0, written.standard_output.find_last_not_of("\r\n") + 1)),
                                icon));
+    // An icon directory of six images: reserved 0, type 1, count 6.
+    std::ifstream file(icon, std::ios::binary);
+    char header[6] = {};
+    file.read(header, sizeof header);
+    EXPECT_EQ(std::string(header, 6), std::string("\0\0\1\0\6\0", 6));
 }
 
 TEST_F(Startup, SecondStartActivatesThePrimaryAndExitsZero) {
