@@ -14,6 +14,9 @@
 
 #include <process.h>
 
+#include <algorithm>
+#include <limits>
+
 namespace vantrel {
 
 namespace {
@@ -114,8 +117,12 @@ void Plovik::run() {
         }
         smoke_timers_.push_back(
             root->schedule(SMOKE_REPORT_DELAY_MS, [this] { _write_smoke_report(); }));
-        const auto hold_ms = round_half_even(smoke->smoke_hold_seconds * 1000.0);
-        smoke_timers_.push_back(root->schedule(static_cast<int>(hold_ms), [this] { shutdown(); }));
+        // The command line lets any finite number through: a negative hold ends at once, and
+        // one beyond Tcl's timer range waits as long as Tcl can.
+        const double hold = std::clamp(smoke->smoke_hold_seconds * 1000.0, 0.0,
+                                       double(std::numeric_limits<int>::max()));
+        const auto hold_ms = static_cast<int>(round_half_even(hold));
+        smoke_timers_.push_back(root->schedule(hold_ms, [this] { shutdown(); }));
     }
     try {
         if (!shutting_down) {
