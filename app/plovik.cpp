@@ -89,23 +89,26 @@ void Plovik::_apply_palette() {
 }
 
 void Plovik::run() {
-    keyboard = std::make_unique<KeyboardListener>([this](const KeyPress& key) { _on_press(key); });
-    mouse = std::make_unique<MouseListener>([this](const ButtonEvent& b) { _on_click(b); });
+    // However the run ends: the listeners stop, then the root goes with every window.
     try {
-        keyboard->start();
-        mouse->start();
+        _run_until_shutdown();
     } catch (...) {
-        _stop_listeners();
-        root.reset();
+        _end_run();
         throw;
     }
+    _end_run();
+}
+
+void Plovik::_run_until_shutdown() {
+    keyboard = std::make_unique<KeyboardListener>([this](const KeyPress& key) { _on_press(key); });
+    mouse = std::make_unique<MouseListener>([this](const ButtonEvent& b) { _on_click(b); });
+    keyboard->start();
+    mouse->start();
     listener_count = 2;
     try {
         _start_tray();
     } catch (const std::exception& error) {
         if (smoke) {
-            _stop_listeners();
-            root.reset();
             throw std::runtime_error(std::string("Tray startup failed: ") + error.what());
         }
         _error(std::string("Vantrel could not create its tray icon.\n\n") + error.what() +
@@ -124,15 +127,12 @@ void Plovik::run() {
         const auto hold_ms = static_cast<int>(round_half_even(hold));
         smoke_timers_.push_back(root->schedule(hold_ms, [this] { shutdown(); }));
     }
-    try {
-        if (!shutting_down) {
-            root->run();
-        }
-    } catch (...) {
-        _stop_listeners();
-        root.reset();
-        throw;
+    if (!shutting_down) {
+        root->run();
     }
+}
+
+void Plovik::_end_run() {
     _stop_listeners();
     smoke_timers_.clear();
     icon_images.clear();

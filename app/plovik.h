@@ -140,6 +140,8 @@ private:
     void _apply_palette();
     void _post_listener_decision(const ListenerPost& decision);
     void _apply_binding_change(const BindingChange& change, std::optional<Binding> binding);
+    void _run_until_shutdown();
+    void _end_run();
     void _stop_listeners();
     ListenerFlags _listener_flags() const { return {listening, busy, shutting_down}; }
     std::shared_ptr<const Binding> _binding() const { return cfg.load(); }
