@@ -6,6 +6,7 @@
 #include "app/plovik.h"
 #include "capture/windows_dpi.h"
 #include "common/errors.h"
+#include "common/path_text.h"
 #include "common/program_dir.h"
 #include "common/windows_text.h"
 #include "instance/windows_instance.h"
@@ -34,11 +35,6 @@ std::vector<std::string> command_line_arguments() {
     }
     LocalFree(argv);
     return arguments;
-}
-
-std::string path_text(const std::filesystem::path& path) {
-    const std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
 }
 
 int write_icon_file(const std::filesystem::path& here) {

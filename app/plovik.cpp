@@ -6,6 +6,7 @@
 #include "app/fatal.h"
 #include "common/errors.h"
 #include "common/numbers.h"
+#include "common/path_text.h"
 #include "instance/windows_instance.h"
 #include "runtime/json_file.h"
 #include "selfcheck/report.h"
@@ -25,11 +26,6 @@ constexpr int PUMP_PERIOD_MS = 12;
 constexpr int CLEANUP_TICK_MS = 1000;
 constexpr int SMOKE_REPORT_DELAY_MS = 500;
 constexpr int DEFAULT_ICON_SIZE = 64;
-
-std::string path_text(const std::filesystem::path& path) {
-    const std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
-}
 
 } // namespace
 

@@ -1,5 +1,6 @@
 // The real vantrel.exe under Wine: its command line, exit statuses, console lines and
 // reports, and the single-instance hand-over between real processes.
+#include "common/path_text.h"
 #include "common/program_dir.h"
 #include "instance/windows_instance.h"
 #include "runtime/json_file.h"
@@ -22,11 +23,6 @@ using testing::run_program;
 
 fs::path vantrel_exe() {
     return program_dir().parent_path() / "bin" / "vantrel.exe";
-}
-
-std::string path_text(const fs::path& path) {
-    const std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
 }
 
 class Startup : public ::testing::Test {
