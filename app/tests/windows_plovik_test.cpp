@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <thread>
 
@@ -114,12 +115,33 @@ void run_loop_for(Plovik& plovik, int ms) {
     plovik.root->run();
 }
 
+// Runs the main loop until `done` holds, looking every 50 ms, for at most `timeout_ms`.
+bool run_loop_until(Plovik& plovik, const std::function<bool()>& done, int timeout_ms = 20000) {
+    for (int waited = 0; waited < timeout_ms && !done(); waited += 50) {
+        run_loop_for(plovik, 50);
+    }
+    return done();
+}
+
 TEST_F(PlovikTest, TrayComesUpAndItsReadyEventIsHandled) {
     auto plovik = make();
+    std::atomic<bool> stop{false};
     std::thread quitter([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        for (int i = 0; i < 400 && !stop; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
         plovik->post(QuitEvent{});
     });
+    // The pump handles "tray_ready" on the UI thread; end the run once it has.
+    tk::Timer watch;
+    std::function<void()> look = [&] {
+        if (plovik->tray_started) {
+            stop = true;
+        } else {
+            watch = plovik->root->schedule(50, look);
+        }
+    };
+    watch = plovik->root->schedule(50, look);
     plovik->run();
     quitter.join();
     EXPECT_TRUE(plovik->tray_started);
@@ -137,9 +159,8 @@ TEST_F(PlovikTest, CleanupTickEmptiesTheClipboardOnceTheCopyHasExpired) {
     run_loop_for(*plovik, 1500);
     EXPECT_TRUE(clipboard_has_format(CF_DIB_FORMAT)) << "emptied before its time";
     now = 601;
-    run_loop_for(*plovik, 1500);
+    EXPECT_TRUE(run_loop_until(*plovik, [&] { return !plovik->clipboard->pending(); }));
     EXPECT_FALSE(clipboard_has_format(CF_DIB_FORMAT));
-    EXPECT_FALSE(plovik->clipboard->pending());
 }
 
 TEST_F(PlovikTest, CleanupToggleSavesAndSwitchesOrPutsTheCheckboxBack) {
@@ -147,9 +168,9 @@ TEST_F(PlovikTest, CleanupToggleSavesAndSwitchesOrPutsTheCheckboxBack) {
     ASSERT_FALSE(plovik->cleanup_enabled);
     plovik->root->set_var(plovik->cleanup_var, tk::TclObj(1));
     plovik->toggle_clipboard_cleanup();
-    run_loop_for(*plovik, 200); // the switch happens on the worker
     EXPECT_TRUE(plovik->cleanup_enabled);
-    EXPECT_TRUE(plovik->clipboard->enabled());
+    // The switch happens on the worker.
+    EXPECT_TRUE(run_loop_until(*plovik, [&] { return plovik->clipboard->enabled(); }));
     EXPECT_TRUE(preferences_->load_clipboard_cleanup());
 
     // A folder where preferences.json should be: the save fails.
@@ -157,8 +178,7 @@ TEST_F(PlovikTest, CleanupToggleSavesAndSwitchesOrPutsTheCheckboxBack) {
     fs::create_directories(preferences_->preferences_path());
     testing::ErrorBoxWatcher boxes;
     plovik->root->set_var(plovik->cleanup_var, tk::TclObj(0));
-    plovik->toggle_clipboard_cleanup();
-    run_loop_for(*plovik, 200);
+    plovik->toggle_clipboard_cleanup(); // returns once the box is dismissed
     EXPECT_EQ(boxes.boxes_seen(), 1);
     EXPECT_EQ(boxes.last_text(),
               "Could not save clipboard cleanup. Check that the settings folder is writable.");

@@ -11,7 +11,9 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <thread>
 
 namespace vantrel {
@@ -41,17 +43,29 @@ protected:
     }
     std::string report(const char* name) const { return path_text(dir_ / name); }
 
-    // Waits until the file exists and reads as a JSON object.
-    static nlohmann::ordered_json await_report(const std::string& path, int timeout_ms = 20000) {
+    // Waits until the file reads as a JSON object for which `ready` holds.
+    static nlohmann::ordered_json await_report(
+        const std::string& path,
+        const std::function<bool(const nlohmann::ordered_json&)>& ready =
+            [](const nlohmann::ordered_json&) { return true; },
+        int timeout_ms = 30000) {
         const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+        std::optional<nlohmann::ordered_json> last;
         while (std::chrono::steady_clock::now() < until) {
-            if (auto json = read_json(fs::u8path(path))) {
-                return *json;
+            last = read_json(fs::u8path(path));
+            if (last && ready(*last)) {
+                return *last;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
-        ADD_FAILURE() << "no report at " << path;
+        ADD_FAILURE() << "no such report at " << path << ": " << (last ? last->dump() : "none");
         return nullptr;
+    }
+
+    // Ends a running primary the way an installer does; it exits 0.
+    static void quit_primary(ChildProcess& primary) {
+        EXPECT_EQ(run_program(vantrel_exe(), {"--quit-existing"}).status, 0);
+        EXPECT_EQ(primary.wait(20000), 0);
     }
 
     fs::path dir_;
@@ -104,8 +118,9 @@ TEST_F(Startup, CommandLineTable) {
 
 TEST_F(Startup, SecondStartActivatesThePrimaryAndExitsZero) {
     ChildProcess primary(vantrel_exe(), {"--smoke-test", "--smoke-report", report("primary.json"),
-                                         "--smoke-hold-seconds", "4"});
-    ASSERT_TRUE(await_report(report("primary.json")).is_object());
+                                         "--smoke-hold-seconds", "120"});
+    await_report(report("primary.json"),
+                 [](const auto& r) { return r.value("trayStarted", false); });
     const auto second = run_program(vantrel_exe(), {"--smoke-report", report("second.json")});
     EXPECT_EQ(second.status, 0);
     const auto secondary = read_json(fs::u8path(report("second.json")));
@@ -113,28 +128,43 @@ TEST_F(Startup, SecondStartActivatesThePrimaryAndExitsZero) {
     EXPECT_EQ((*secondary)["primary"], false);
     EXPECT_EQ((*secondary)["existingActivated"], true);
     EXPECT_EQ((*secondary)["quitRequested"], false);
-    ASSERT_EQ(primary.wait(20000), 0);
+    // The activation rewrites the report.
+    await_report(report("primary.json"),
+                 [](const auto& r) { return r.value("activationCount", 0) == 1; });
+    quit_primary(primary);
     const auto last = read_json(fs::u8path(report("primary.json")));
     ASSERT_TRUE(last);
     EXPECT_EQ((*last)["primary"], true);
     EXPECT_EQ((*last)["activationCount"], 1);
     EXPECT_EQ((*last)["trayStarted"], true);
+    EXPECT_EQ((*last)["listenerCount"], 2);
     EXPECT_EQ(last->count("error"), 0u);
 }
 
 TEST_F(Startup, TwoStartsAtOnceGiveExactlyOnePrimary) {
     ChildProcess a(vantrel_exe(), {"--smoke-test", "--smoke-report", report("a.json"),
-                                   "--smoke-hold-seconds", "3"});
+                                   "--smoke-hold-seconds", "120"});
     ChildProcess b(vantrel_exe(), {"--smoke-test", "--smoke-report", report("b.json"),
-                                   "--smoke-hold-seconds", "3"});
-    ASSERT_EQ(a.wait(20000), 0);
-    ASSERT_EQ(b.wait(20000), 0);
-    const auto ra = read_json(fs::u8path(report("a.json")));
-    const auto rb = read_json(fs::u8path(report("b.json")));
-    ASSERT_TRUE(ra && rb);
-    EXPECT_NE((*ra)["primary"], (*rb)["primary"]);
-    const auto& primary = (*ra)["primary"] == true ? *ra : *rb;
-    EXPECT_EQ(primary["activationCount"], 1);
+                                   "--smoke-hold-seconds", "120"});
+    // The secondary hands over and ends at once; the primary runs on.
+    std::optional<int> a_status, b_status;
+    for (int i = 0; i < 400 && !a_status && !b_status; ++i) {
+        a_status = a.wait(25);
+        b_status = b.wait(25);
+    }
+    ASSERT_TRUE(a_status || b_status) << "neither start handed over";
+    EXPECT_FALSE(a_status && b_status) << "both ended: no primary kept running";
+    ChildProcess& primary = a_status ? b : a;
+    const std::string primary_report = report(a_status ? "b.json" : "a.json");
+    const std::string secondary_report = report(a_status ? "a.json" : "b.json");
+    EXPECT_EQ(a_status ? *a_status : *b_status, 0);
+    const auto secondary = read_json(fs::u8path(secondary_report));
+    ASSERT_TRUE(secondary);
+    EXPECT_EQ((*secondary)["primary"], false);
+    const auto activated = await_report(
+        primary_report, [](const auto& r) { return r.value("activationCount", 0) == 1; });
+    EXPECT_EQ(activated["primary"], true);
+    quit_primary(primary);
 }
 
 TEST_F(Startup, QuitExistingReturnsOnlyAfterThePrimaryHasShutDown) {
