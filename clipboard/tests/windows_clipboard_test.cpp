@@ -21,7 +21,9 @@
 #include "clipboard/tests/windows_test_support.h"
 #include "clipboard/windows_clipboard.h"
 #include "common/errors.h"
+#include "common/program_dir.h"
 #include "image/convert.h"
+#include "tests/support/child_process.h"
 
 #include <cstring>
 #include <functional>
@@ -37,7 +39,10 @@ namespace {
 using testing::patterned;
 using testing::same_pixels;
 
-constexpr const char* HELPER = "windows_clipboard_helper";
+// The helper program lies beside this test.
+std::filesystem::path helper_program() {
+    return program_dir() / "windows_clipboard_helper.exe";
+}
 constexpr Color BLUE{7, 19, 211};
 constexpr Color RED{210, 42, 5};
 
@@ -115,9 +120,10 @@ OwnershipToken token_of(std::uint8_t byte) {
 
 // Another program's plain copy of a filled image, made by the helper process.
 void other_program_copies(Size size, Color color) {
-    testing::ChildProcess helper(HELPER, {"copy", std::to_string(size.width),
-                                          std::to_string(size.height), std::to_string(color.r),
-                                          std::to_string(color.g), std::to_string(color.b)});
+    testing::ChildProcess helper(helper_program(),
+                                 {"copy", std::to_string(size.width), std::to_string(size.height),
+                                  std::to_string(color.r), std::to_string(color.g),
+                                  std::to_string(color.b)});
     ASSERT_EQ(helper.wait(20000), 0) << "the helper's copy failed";
 }
 
@@ -127,7 +133,7 @@ public:
     HeldOpen()
         : ready_(testing::unique_name("ready")), release_(testing::unique_name("release")),
           ready_event_(ready_), release_event_(release_),
-          helper_(HELPER, {"hold", ready_, release_}) {
+          helper_(helper_program(), {"hold", ready_, release_}) {
         if (!ready_event_.wait(20000)) {
             throw SystemError("the helper did not take the clipboard");
         }

@@ -2,7 +2,6 @@
 // Test support for the Win32 clipboard tests and their helper program. Handles are void*
 // so that users need no <windows.h>.
 #include <string>
-#include <vector>
 
 namespace vantrel::testing {
 
@@ -27,29 +26,12 @@ public:
     NamedEvent(const NamedEvent&) = delete;
     NamedEvent& operator=(const NamedEvent&) = delete;
     void set();
-    // True when the event was set within `timeout_ms`. Like ChildProcess::wait, it keeps
-    // dispatching the calling thread's messages, as a clipboard owner must.
+    // True when the event was set within `timeout_ms`; the calling thread's messages are
+    // dispatched meanwhile, as a clipboard owner must.
     bool wait(unsigned long timeout_ms);
 
 private:
     void* handle_;
-};
-
-// A program from the tests' folder, started with `args`. Ended by TerminateProcess when it
-// is still running as this object goes, so no failure path leaves it behind.
-class ChildProcess {
-public:
-    ChildProcess(const std::string& program, const std::vector<std::string>& args);
-    ~ChildProcess();
-    ChildProcess(const ChildProcess&) = delete;
-    ChildProcess& operator=(const ChildProcess&) = delete;
-    // The exit status, or -1 when the program did not end within `timeout_ms`.
-    long wait(unsigned long timeout_ms);
-    unsigned long id() const { return id_; }
-
-private:
-    void* process_;
-    unsigned long id_;
 };
 
 // A name for a kernel object that no other test run uses.

@@ -18,7 +18,8 @@ public:
 
     unsigned long pid() const;
     bool running() const;
-    // The exit status, or nothing when `timeout_ms` passed first.
+    // The exit status, or nothing when `timeout_ms` passed first. The calling thread's
+    // messages are dispatched while it waits.
     std::optional<int> wait(int timeout_ms);
     void terminate();
     // Everything the program wrote so far (all of it once it has exited and `wait` returned).

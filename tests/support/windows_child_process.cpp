@@ -1,5 +1,6 @@
 #include "common/windows_text.h"
 #include "tests/support/child_process.h"
+#include "tests/support/message_wait.h"
 
 #include <gtest/gtest.h>
 #include <mutex>
@@ -127,8 +128,8 @@ bool ChildProcess::running() const {
 }
 
 std::optional<int> ChildProcess::wait(int timeout_ms) {
-    if (WaitForSingleObject(state_->info.hProcess, static_cast<DWORD>(timeout_ms)) !=
-        WAIT_OBJECT_0) {
+    // A test that owns windows (a clipboard owner) keeps answering their messages meanwhile.
+    if (!wait_dispatching_messages(state_->info.hProcess, static_cast<unsigned long>(timeout_ms))) {
         return std::nullopt;
     }
     // The pipes close once every holder of their write ends has gone.
