@@ -1,0 +1,39 @@
+# vantrel_sources(file...)
+# The one way a module folder adds its sources; the file's name says where it builds:
+#   windows_*.cpp  the Win32 platform (vantrel_platform), windows flavour only
+#   posix_*.cpp    the portable core (vantrel_core), native flavour only
+#   anything else  the portable core (vantrel_core), both flavours
+# Code over Tcl/Tk is not a module source: it builds into vantrel_ui (ui/tk) and vantrel_app
+# (the controller), the two libraries declared in those folders.
+
+# Operating-system leaves behind seams of the portable core: the core declares the function
+# (replace a file, random bytes, the boot clock, UTF-16 text, the program's folder) and each
+# flavour supplies it, posix_*.cpp natively and these here, so they build into the core.
+set(VANTREL_CORE_SEAMS
+  windows_file_replace.cpp
+  windows_secure_random.cpp
+  windows_boot_clock.cpp
+  windows_text.cpp
+  windows_program_dir.cpp)
+
+function(vantrel_sources)
+  foreach(file IN LISTS ARGN)
+    cmake_path(GET file FILENAME name)
+    if(name MATCHES "^windows_")
+      if(NOT WIN32)
+        continue()
+      endif()
+      if(name IN_LIST VANTREL_CORE_SEAMS)
+        target_sources(vantrel_core PRIVATE ${file})
+      else()
+        target_sources(vantrel_platform PRIVATE ${file})
+      endif()
+    elseif(name MATCHES "^posix_")
+      if(NOT WIN32)
+        target_sources(vantrel_core PRIVATE ${file})
+      endif()
+    else()
+      target_sources(vantrel_core PRIVATE ${file})
+    endif()
+  endforeach()
+endfunction()
