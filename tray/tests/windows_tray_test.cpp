@@ -11,6 +11,7 @@
 #include <optional>
 #include <shellapi.h>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -32,19 +33,19 @@ TrayIconPixels icon_pixels() {
 class EventLog {
 public:
     TrayCallback callback() {
-        return [this](TrayEvent event) {
+        return [this](Event event) {
             std::lock_guard lock(mutex_);
             events_.push_back(std::move(event));
             changed_.notify_all();
         };
     }
     // Waits until `count` events of `kind` have come.
-    bool wait_for(TrayEventKind kind, std::size_t count = 1,
+    bool wait_for(std::string_view kind, std::size_t count = 1,
                   std::chrono::milliseconds limit = 5000ms) {
         std::unique_lock lock(mutex_);
         return changed_.wait_for(lock, limit, [&] { return count_locked(kind) >= count; });
     }
-    std::size_t count(TrayEventKind kind) {
+    std::size_t count(std::string_view kind) {
         std::lock_guard lock(mutex_);
         return count_locked(kind);
     }
@@ -54,16 +55,16 @@ public:
     }
 
 private:
-    std::size_t count_locked(TrayEventKind kind) const {
+    std::size_t count_locked(std::string_view kind) const {
         std::size_t n = 0;
-        for (const TrayEvent& e : events_) {
-            n += e.kind == kind;
+        for (const Event& e : events_) {
+            n += event_kind(e) == kind;
         }
         return n;
     }
     std::mutex mutex_;
     std::condition_variable changed_;
-    std::vector<TrayEvent> events_;
+    std::vector<Event> events_;
 };
 
 template <class Done> bool eventually(Done done, std::chrono::milliseconds limit = 5000ms) {
@@ -233,8 +234,8 @@ protected:
 
 TEST_F(TrayTest, TheIconIsAddedToTheTaskbarAndStopRemovesIt) {
     WindowsTray tray(icon_pixels(), "Not set", log.callback());
-    ASSERT_TRUE(log.wait_for(TrayEventKind::ready));
-    EXPECT_EQ(log.count(TrayEventKind::error), 0u);
+    ASSERT_TRUE(log.wait_for("tray_ready"));
+    EXPECT_EQ(log.count("tray_error"), 0u);
     EXPECT_TRUE(shell_holds_icon(tray));
     EXPECT_TRUE(eventually(icon_on_screen));
     EXPECT_TRUE(IsWindow(static_cast<HWND>(tray.window())));
@@ -250,7 +251,7 @@ TEST_F(TrayTest, TheIconIsAddedToTheTaskbarAndStopRemovesIt) {
 
 TEST_F(TrayTest, TheTitleFollowsWhatTheCallerSets) {
     WindowsTray tray(icon_pixels(), "Print Screen key", log.callback());
-    ASSERT_TRUE(log.wait_for(TrayEventKind::ready));
+    ASSERT_TRUE(log.wait_for("tray_ready"));
     EXPECT_EQ(hover_icon(), L"Vantrel \u2014 Print Screen key");
     tray.set_title("right Ctrl key");
     EXPECT_EQ(hover_icon(), L"Vantrel \u2014 right Ctrl key");
@@ -260,7 +261,7 @@ TEST_F(TrayTest, TheTitleFollowsWhatTheCallerSets) {
 
 TEST_F(TrayTest, TheMenuAndAClickOnTheIconPostTheirEvents) {
     WindowsTray tray(icon_pixels(), "Not set", log.callback());
-    ASSERT_TRUE(log.wait_for(TrayEventKind::ready));
+    ASSERT_TRUE(log.wait_for("tray_ready"));
     ASSERT_TRUE(eventually(icon_on_screen));
 
     HWND menu_window = open_menu();
@@ -271,33 +272,33 @@ TEST_F(TrayTest, TheMenuAndAClickOnTheIconPostTheirEvents) {
     EXPECT_EQ(item_text(menu, 1), L"Quit");
     EXPECT_EQ(GetMenuDefaultItem(menu, TRUE, 0), 0u);
     choose(menu_window, 1);
-    EXPECT_TRUE(log.wait_for(TrayEventKind::quit));
+    EXPECT_TRUE(log.wait_for("quit"));
 
     menu_window = open_menu();
     ASSERT_NE(menu_window, nullptr);
     choose(menu_window, 0);
-    EXPECT_TRUE(log.wait_for(TrayEventKind::settings));
+    EXPECT_TRUE(log.wait_for("settings"));
 
     click(centre(first_icon_cell())); // the default item
-    EXPECT_TRUE(log.wait_for(TrayEventKind::settings, 2));
-    EXPECT_EQ(log.count(TrayEventKind::quit), 1u);
-    EXPECT_EQ(log.count(TrayEventKind::error), 0u);
+    EXPECT_TRUE(log.wait_for("settings", 2));
+    EXPECT_EQ(log.count("quit"), 1u);
+    EXPECT_EQ(log.count("tray_error"), 0u);
 }
 
 TEST_F(TrayTest, StopWhileTheMenuIsOpenClosesItAndRemovesTheIcon) {
     WindowsTray tray(icon_pixels(), "Not set", log.callback());
-    ASSERT_TRUE(log.wait_for(TrayEventKind::ready));
+    ASSERT_TRUE(log.wait_for("tray_ready"));
     ASSERT_TRUE(eventually(icon_on_screen));
     ASSERT_NE(open_menu(), nullptr);
     tray.stop();
     EXPECT_TRUE(eventually([] { return visible_windows(L"#32768").empty(); }));
     EXPECT_FALSE(shell_holds_icon(tray));
-    EXPECT_EQ(log.count(TrayEventKind::quit) + log.count(TrayEventKind::settings), 0u);
+    EXPECT_EQ(log.count("quit") + log.count("settings"), 0u);
 }
 
 TEST_F(TrayTest, TheIconComesBackWhenTheTaskbarIsCreatedAgain) {
     WindowsTray tray(icon_pixels(), "Not set", log.callback());
-    ASSERT_TRUE(log.wait_for(TrayEventKind::ready));
+    ASSERT_TRUE(log.wait_for("tray_ready"));
     ASSERT_TRUE(eventually(icon_on_screen));
     // What a restarted Explorer has: no icon, and its broadcast to every top-level window.
     NOTIFYICONDATAW data{};
@@ -310,7 +311,7 @@ TEST_F(TrayTest, TheIconComesBackWhenTheTaskbarIsCreatedAgain) {
     EXPECT_TRUE(eventually([&] { return shell_holds_icon(tray); }));
     EXPECT_TRUE(eventually(icon_on_screen));
     EXPECT_EQ(hover_icon(), L"Vantrel \u2014 Not set");
-    EXPECT_EQ(log.count(TrayEventKind::error), 0u);
+    EXPECT_EQ(log.count("tray_error"), 0u);
 }
 
 TEST_F(TrayTest, PixelsThatDoNotMatchTheirSizeAreRefusedAtOnce) {
