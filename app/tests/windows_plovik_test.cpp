@@ -6,6 +6,7 @@
 #include "common/program_dir.h"
 #include "runtime/json_file.h"
 #include "tests/support/error_box.h"
+#include "tests/support/windows_tray_probe.h"
 
 #include <chrono>
 #include <filesystem>
@@ -304,6 +305,49 @@ TEST_F(PlovikTest, TrayComesUpAndItsReadyEventIsHandled) {
     quitter.join();
     EXPECT_TRUE(In::tray_started(*plovik));
     EXPECT_FALSE(In::runtime_error(*plovik));
+}
+
+TEST_F(PlovikTest, TrayTitleFollowsTheBindingInForce) {
+    ASSERT_TRUE(save_config(*preferences_, Binding::key("ctrl_r")));
+    auto plovik = make();
+    std::vector<std::optional<std::wstring>> titles;
+    // On the UI thread, 100 ms apart so that the pump runs between them.
+    const std::vector<std::function<bool()>> steps{
+        [&] { return In::tray_started(*plovik); },
+        [&] {
+            titles.push_back(testing::hover_icon());
+            plovik->post(BoundEvent{Binding::key("print_screen"), std::nullopt});
+            return true;
+        },
+        [&] {
+            titles.push_back(testing::hover_icon());
+            plovik->remove_binding();
+            return true;
+        },
+        [&] {
+            titles.push_back(testing::hover_icon());
+            plovik->shutdown();
+            return true;
+        },
+    };
+    std::size_t step = 0;
+    int waited = 0;
+    tk::Timer next;
+    std::function<void()> run_step = [&] {
+        if (++waited > 200) {
+            plovik->shutdown(); // the tray never came up; the checks below fail
+            return;
+        }
+        if (steps[step]() && ++step == steps.size()) {
+            return;
+        }
+        next = In::root(*plovik).schedule(100, run_step);
+    };
+    next = In::root(*plovik).schedule(100, run_step);
+    plovik->run();
+    EXPECT_EQ(titles, (std::vector<std::optional<std::wstring>>{L"Vantrel \u2014 right Ctrl key",
+                                                                L"Vantrel \u2014 Print Screen key",
+                                                                L"Vantrel \u2014 Not set"}));
 }
 
 TEST_F(PlovikTest, CleanupTickEmptiesTheClipboardOnceTheCopyHasExpired) {
