@@ -15,6 +15,7 @@
 #include "selfcheck/report.h"
 #include "tray/icon_drawing.h"
 
+#include <exception>
 #include <memory>
 #include <optional>
 #include <string>
@@ -59,7 +60,13 @@ void hand_over(WindowsInstance& instance, const CommandLineOptions& options) {
     }
 }
 
-int run(const Preferences& preferences, const CommandLineOptions& options) {
+// The preferences, or why they could not be made (an installed copy without APPDATA).
+struct PreferencesOrFailure {
+    std::optional<Preferences> preferences;
+    std::exception_ptr failure;
+};
+
+int run(const PreferencesOrFailure& made, const CommandLineOptions& options) {
     std::unique_ptr<WindowsInstance> instance;
     try {
         instance = std::make_unique<WindowsInstance>();
@@ -70,6 +77,11 @@ int run(const Preferences& preferences, const CommandLineOptions& options) {
         if (options.quit_existing) {
             return 0; // nothing runs that could quit
         }
+        // Only the primary needs them; their failure ends the start like any other.
+        if (made.failure) {
+            std::rethrow_exception(made.failure);
+        }
+        const Preferences& preferences = *made.preferences;
         preferences.migrate();
         enable_dpi_awareness();
         std::optional<CommandLineOptions> smoke;
@@ -101,12 +113,11 @@ int run(const Preferences& preferences, const CommandLineOptions& options) {
 
 int start() {
     const std::filesystem::path here = program_dir();
-    std::optional<Preferences> preferences;
+    PreferencesOrFailure preferences;
     try {
-        preferences.emplace(here);
-    } catch (const std::exception& error) {
-        print_line(std::string("Vantrel could not start.\n\n") + error.what());
-        return 1;
+        preferences.preferences.emplace(here);
+    } catch (const std::exception&) {
+        preferences.failure = std::current_exception();
     }
     const CommandLineResult parsed = parse_command_line(command_line_arguments());
     if (const auto* exit = std::get_if<CommandLineExit>(&parsed)) {
@@ -118,7 +129,7 @@ int start() {
     if (options.write_icon) {
         return write_icon_file(here);
     }
-    return run(*preferences, options);
+    return run(preferences, options);
 }
 
 } // namespace

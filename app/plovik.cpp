@@ -4,6 +4,8 @@
 #include "app/constants.h"
 #include "app/event_pump.h"
 #include "app/fatal.h"
+#include "app/listener_decisions.h"
+#include "app/rebinding.h"
 #include "common/errors.h"
 #include "common/numbers.h"
 #include "common/path_text.h"
@@ -34,12 +36,10 @@ Plovik::Plovik(const Preferences& preferences_, WindowsInstance* instance_,
     : preferences(preferences_), instance(instance_), smoke(std::move(smoke_)),
       here_(std::move(here)) {
     // The interface contract, then the saved theme (the contract gives the default).
-    interface = load_interface(here_, here_);
-    theme = preferences.load_theme(interface.at("defaultTheme").get<std::string>());
+    look.interface = load_interface(here_, here_);
+    look.theme = preferences.load_theme(look.interface.at("defaultTheme").get<std::string>());
     _apply_palette();
-    if (auto saved = load_config(preferences)) {
-        cfg.store(std::make_shared<const Binding>(std::move(*saved)));
-    }
+    _set_binding(load_config(preferences));
     worker = std::make_unique<CaptureWorker>();
 
     root = std::make_unique<tk::TkInterp>(here_ / "lib");
@@ -50,14 +50,14 @@ Plovik::Plovik(const Preferences& preferences_, WindowsInstance* instance_,
     const std::string root_window = root->call({"winfo", "id", "."}).str();
     auto backend = std::make_unique<WindowsClipboard>(reinterpret_cast<void*>(
         static_cast<std::uintptr_t>(std::stoull(root_window, nullptr, 16))));
-    clipboard_backend = backend.get();
-    clipboard = std::make_unique<ClipboardCleanup>(std::move(backend),
-                                                   preferences.load_clipboard_cleanup());
-    cleanup_enabled = clipboard->enabled();
-    root->set_var(cleanup_var, tk::TclObj(cleanup_enabled ? 1 : 0));
+    clipboard.backend = backend.get();
+    clipboard.cleanup = std::make_unique<ClipboardCleanup>(std::move(backend),
+                                                           preferences.load_clipboard_cleanup());
+    clipboard.cleanup_enabled = clipboard.cleanup->enabled();
+    root->set_var(clipboard.cleanup_var, tk::TclObj(clipboard.cleanup_enabled ? 1 : 0));
     cleanup_timer_ = root->schedule(CLEANUP_TICK_MS, [this] { _cleanup_tick(); });
 
-    ui_scale = ui_scale_for(root->call({"winfo", "fpixels", ".", "1i"}).as_double());
+    look.ui_scale = ui_scale_for(root->call({"winfo", "fpixels", ".", "1i"}).as_double());
     try {
         root->call({"wm", "iconphoto", ".", "-default", _photo(DEFAULT_ICON_SIZE)});
     } catch (const std::exception&) {
@@ -66,136 +66,110 @@ Plovik::Plovik(const Preferences& preferences_, WindowsInstance* instance_,
     pump_timer_ = root->schedule(PUMP_PERIOD_MS, [this] { _pump(); });
 }
 
-Plovik::~Plovik() {
-    // The worker's running job finishes before the process goes; queued ones were cancelled.
-    worker.reset();
-    if (tray) {
-        tray->stop();
-    }
-    clipboard.reset();
-    pump_timer_.cancel();
-    cleanup_timer_.cancel();
-    smoke_timers_.clear();
-    icon_images.clear();
-    root.reset();
-}
-
 void Plovik::_apply_palette() {
-    palette = apply_palette(interface, theme);
+    look.palette = apply_palette(look.interface, look.theme);
 }
 
 void Plovik::run() {
-    // However the run ends: the listeners stop, then the root goes with every window.
-    try {
-        _run_until_shutdown();
-    } catch (...) {
-        _end_run();
-        throw;
-    }
-    _end_run();
-}
-
-void Plovik::_run_until_shutdown() {
-    keyboard = std::make_unique<KeyboardListener>([this](const KeyPress& key) { _on_press(key); });
-    mouse = std::make_unique<MouseListener>([this](const ButtonEvent& b) { _on_click(b); });
-    keyboard->start();
-    mouse->start();
-    listener_count = 2;
+    _start_listeners();
     try {
         _start_tray();
     } catch (const std::exception& error) {
         if (smoke) {
+            // The listeners stop as the controller goes, before the failure is reported.
             throw std::runtime_error(std::string("Tray startup failed: ") + error.what());
         }
         _error(std::string("Vantrel could not create its tray icon.\n\n") + error.what() +
                "\n\nThe settings window will stay open instead.");
     }
+    open_settings();
     if (smoke) {
+        // The hold first: whatever follows, an unattended run ends.
+        _schedule_smoke_timers();
         if (smoke->smoke_theme) {
             set_theme(*smoke->smoke_theme);
         }
-        smoke_timers_.push_back(
-            root->schedule(SMOKE_REPORT_DELAY_MS, [this] { _write_smoke_report(); }));
-        // The command line lets any finite number through: a negative hold ends at once, and
-        // one beyond Tcl's timer range waits as long as Tcl can.
-        const double hold = std::clamp(smoke->smoke_hold_seconds * 1000.0, 0.0,
-                                       double(std::numeric_limits<int>::max()));
-        const auto hold_ms = static_cast<int>(round_half_even(hold));
-        smoke_timers_.push_back(root->schedule(hold_ms, [this] { shutdown(); }));
     }
     if (!shutting_down) {
         root->run();
     }
 }
 
-void Plovik::_end_run() {
-    _stop_listeners();
-    smoke_timers_.clear();
-    icon_images.clear();
-    root.reset();
+void Plovik::_start_listeners() {
+    keyboard = std::make_unique<KeyboardListener>([this](const KeyPress& key) { _on_press(key); });
+    mouse = std::make_unique<MouseListener>([this](const ButtonEvent& b) { _on_click(b); });
+    keyboard->start();
+    mouse->start();
+    binding.listener_count = 2;
 }
 
-void Plovik::_stop_listeners() {
-    if (keyboard) {
-        keyboard->stop();
+void Plovik::_schedule_smoke_timers() {
+    smoke_timers_.push_back(
+        root->schedule(SMOKE_REPORT_DELAY_MS, [this] { _write_smoke_report(); }));
+    // The command line lets any finite number through: a negative hold ends at once, and
+    // one beyond Tcl's timer range waits as long as Tcl can.
+    const double hold = std::clamp(smoke->smoke_hold_seconds * 1000.0, 0.0,
+                                   double(std::numeric_limits<int>::max()));
+    const auto hold_ms = static_cast<int>(round_half_even(hold));
+    smoke_timers_.push_back(root->schedule(hold_ms, [this] { shutdown(); }));
+}
+
+void Plovik::open_settings() {
+    if (capture.busy) {
+        return;
     }
-    if (mouse) {
-        mouse->stop();
-    }
+    // The settings window is built here once it exists; until then there is nothing to show.
 }
 
 void Plovik::_on_press(const KeyPress& key) {
-    const auto binding = _binding(); // one read for the kind test and the value comparison
-    _post_listener_decision(decide_press(_listener_flags(), binding.get(), key));
+    const auto cfg = binding.cfg.load(); // one read for the kind test and the value comparison
+    if (auto event =
+            decide_press({binding.listening, capture.busy, shutting_down}, cfg.get(), key)) {
+        post(std::move(*event));
+    }
 }
 
 void Plovik::_on_click(const ButtonEvent& button) {
-    const auto binding = _binding();
-    _post_listener_decision(decide_click(_listener_flags(), binding.get(), button));
-}
-
-void Plovik::_post_listener_decision(const ListenerPost& decision) {
-    switch (decision.kind) {
-    case ListenerPost::Kind::nothing:
-        break;
-    case ListenerPost::Kind::shoot:
-        post(ShootEvent{});
-        break;
-    case ListenerPost::Kind::bound:
-        post(BoundEvent{*decision.binding, decision.note});
-        break;
-    case ListenerPost::Kind::refused:
-        post(RefusedEvent{decision.refusal});
-        break;
+    const auto cfg = binding.cfg.load();
+    if (auto event =
+            decide_click({binding.listening, capture.busy, shutting_down}, cfg.get(), button)) {
+        post(std::move(*event));
     }
 }
 
 void Plovik::start_listening() {
-    if (!may_start_listening(busy)) {
+    if (!may_start_listening(capture.busy)) {
         return;
     }
-    listening = true;
+    binding.listening = true;
     _refresh();
 }
 
 void Plovik::cancel_listening() {
-    listening = false;
+    binding.listening = false;
     _refresh();
 }
 
 void Plovik::remove_binding() {
-    listening = false;
-    _apply_binding_change(removal_change(save_config(preferences, std::nullopt)), std::nullopt);
-}
-
-void Plovik::_apply_binding_change(const BindingChange& change, std::optional<Binding> binding) {
+    binding.listening = false;
+    const BindingChange change = removal_change(save_config(preferences, std::nullopt));
     if (change.apply) {
-        cfg.store(binding ? std::make_shared<const Binding>(std::move(*binding)) : nullptr);
+        _set_binding(std::nullopt);
     }
     _refresh(change.refresh);
 }
 
-void Plovik::_refresh(const HomeRefresh&) {
+void Plovik::_set_binding(std::optional<Binding> value) {
+    binding.cfg.store(value ? std::make_shared<const Binding>(std::move(*value)) : nullptr);
+}
+
+std::optional<Binding> Plovik::_binding_value() const {
+    const auto cfg = binding.cfg.load();
+    return cfg ? std::optional<Binding>(*cfg) : std::nullopt;
+}
+
+void Plovik::_refresh(const HomeRefresh& refresh) {
+    look.hint = refresh;
     _update_tray_title();
 }
 
@@ -236,12 +210,19 @@ void Plovik::_handle(const Event& event) {
         Plovik& self;
         void operator()(const ShootEvent&) const {}
         void operator()(const BoundEvent& e) const {
-            self.listening = false; // applied whether or not rebinding mode is still on
-            const bool saved = save_config(self.preferences, e.binding);
-            self._apply_binding_change(bound_change(e.binding, e.note, saved), e.binding);
+            self.binding.listening = false; // applied whether or not rebinding mode is still on
+            const BindingChange change =
+                bound_change(e.binding, e.note, save_config(self.preferences, e.binding));
+            if (change.apply) {
+                self._set_binding(e.binding);
+            }
+            self._refresh(change.refresh);
         }
         void operator()(const RefusedEvent& e) const { self._refresh(refused_refresh(e.text)); }
-        void operator()(const SettingsEvent&) const { self._write_smoke_report(); }
+        void operator()(const SettingsEvent&) const {
+            self.open_settings();
+            self._write_smoke_report();
+        }
         void operator()(const TrayReadyEvent&) const {
             self.tray_started = true;
             self._write_smoke_report();
@@ -249,6 +230,7 @@ void Plovik::_handle(const Event& event) {
         void operator()(const TrayErrorEvent& e) const {
             self.tray_started = false;
             self.runtime_error = e.error;
+            self.open_settings();
             if (self.smoke) {
                 self.shutdown(); // its report carries the error
             } else {
@@ -262,6 +244,13 @@ void Plovik::_handle(const Event& event) {
 }
 
 void Plovik::_error(const std::string& message) {
+    if (smoke) {
+        print_line(message);
+        if (!runtime_error) {
+            runtime_error = message;
+        }
+        return;
+    }
     show_error_box(root.get(), message);
 }
 
@@ -277,8 +266,9 @@ void Plovik::shutdown() {
                    error.what());
     }
     shutting_down = true;
-    session.set_enabled(false);
-    session.clear();
+    collection.session.set_enabled(false);
+    collection.session.clear();
+    // Queued jobs are cancelled; a running one finishes before the clipboard goes.
     worker->close();
     if (tray) {
         tray->stop();
@@ -299,17 +289,17 @@ void Plovik::_write_smoke_report() {
     state.config_path = path_text(preferences.config_path());
     state.preferences_path = path_text(preferences.preferences_path());
     state.installed = preferences.installed();
-    if (const auto binding = _binding()) {
-        state.binding = *binding;
+    if (const auto cfg = binding.cfg.load()) {
+        state.binding = *cfg;
     }
-    state.theme = theme;
+    state.theme = look.theme;
     state.activation_count = activation_count;
     state.settings_visible = false; // the settings window does not exist yet
-    state.listener_count = listener_count;
+    state.listener_count = binding.listener_count;
     state.tray_started = tray_started;
-    state.interface_version = interface.at("version");
-    state.capture_metrics = capture_metrics;
-    for (const auto& [id, record] : interface.at("themes").items()) {
+    state.interface_version = look.interface.at("version");
+    state.capture_metrics = capture.capture_metrics;
+    for (const auto& [id, record] : look.interface.at("themes").items()) {
         state.themes.push_back(record.at("label").get<std::string>());
     }
     state.error = runtime_error;
@@ -323,7 +313,7 @@ void Plovik::set_theme(const std::string& id) {
         _error("Could not save the theme. Check that the settings folder is writable.");
         return;
     }
-    theme = id;
+    look.theme = id;
     _apply_palette();
     _write_smoke_report();
 }
@@ -334,9 +324,9 @@ void Plovik::_cleanup_tick() {
     }
     // At most one expiry check is queued or running; a failed one is dropped silently and
     // the copy stays pending for the next.
-    if (!cleanup_future || cleanup_future->finished()) {
-        ClipboardCleanup* cleanup = clipboard.get();
-        cleanup_future = worker->submit([cleanup] { cleanup->expire(); });
+    if (!clipboard.cleanup_future || clipboard.cleanup_future->finished()) {
+        ClipboardCleanup* cleanup = clipboard.cleanup.get();
+        clipboard.cleanup_future = worker->submit([cleanup] { cleanup->expire(); });
     }
     cleanup_timer_ = root->schedule(CLEANUP_TICK_MS, [this] { _cleanup_tick(); });
 }
@@ -345,39 +335,24 @@ void Plovik::toggle_clipboard_cleanup() {
     if (shutting_down) {
         return;
     }
-    const bool value = root->get_var(cleanup_var).as_bool();
+    const bool value = root->get_var(clipboard.cleanup_var).as_bool();
     try {
         preferences.save_clipboard_cleanup(value);
     } catch (const SystemError&) {
-        root->set_var(cleanup_var, tk::TclObj(cleanup_enabled ? 1 : 0));
+        root->set_var(clipboard.cleanup_var, tk::TclObj(clipboard.cleanup_enabled ? 1 : 0));
         _error("Could not save clipboard cleanup. Check that the settings folder is writable.");
         return;
     }
-    cleanup_enabled = value;
+    clipboard.cleanup_enabled = value;
     // Behind every job already queued: a copy queued before the click keeps the old setting.
-    ClipboardCleanup* cleanup = clipboard.get();
+    ClipboardCleanup* cleanup = clipboard.cleanup.get();
     worker->submit([cleanup, value] { cleanup->set_enabled(value); });
 }
 
 void Plovik::_start_tray() {
-    tray =
-        std::make_unique<WindowsTray>(TrayIconPixels::of(draw_icon(DEFAULT_ICON_SIZE)),
-                                      describe(_binding_value()), [this](const TrayEvent& event) {
-                                          switch (event.kind) {
-                                          case TrayEventKind::ready:
-                                              post(TrayReadyEvent{});
-                                              break;
-                                          case TrayEventKind::error:
-                                              post(TrayErrorEvent{event.error});
-                                              break;
-                                          case TrayEventKind::settings:
-                                              post(SettingsEvent{});
-                                              break;
-                                          case TrayEventKind::quit:
-                                              post(QuitEvent{});
-                                              break;
-                                          }
-                                      });
+    tray = std::make_unique<WindowsTray>(TrayIconPixels::of(draw_icon(DEFAULT_ICON_SIZE)),
+                                         describe(_binding_value()),
+                                         [this](Event event) { post(std::move(event)); });
 }
 
 void Plovik::_update_tray_title() {
@@ -392,10 +367,10 @@ void Plovik::_update_tray_title() {
 }
 
 const tk::Photo& Plovik::_photo(int size) {
-    auto found = icon_images.find(size);
-    if (found == icon_images.end()) {
+    auto found = look.icon_images.find(size);
+    if (found == look.icon_images.end()) {
         const Image icon = draw_icon(size);
-        found = icon_images.emplace(size, tk::Photo(*root, tk::pixel_view(icon))).first;
+        found = look.icon_images.emplace(size, tk::Photo(*root, tk::pixel_view(icon))).first;
     }
     return found->second;
 }

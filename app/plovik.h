@@ -1,13 +1,13 @@
 #pragma once
 // The controller: owns the hidden Tk root and through it every window, all program state,
 // the event queue with its 12 ms pump, and the capture worker. Other threads only put event
-// records on `events` and read the atomic flags and the published binding.
+// records on the queue and read the atomic flags and the published binding.
 #include "app/capture_worker.h"
 #include "app/command_line.h"
 #include "app/event_queue.h"
 #include "app/events.h"
+#include "app/home_refresh.h"
 #include "binding/binding_model.h"
-#include "binding/input_decisions.h"
 #include "binding/input_listener.h"
 #include "clipboard/clipboard_cleanup.h"
 #include "clipboard/windows_clipboard.h"
@@ -25,6 +25,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace vantrel {
 
@@ -32,125 +33,138 @@ class WindowsInstance;
 
 class Plovik {
 public:
-    // `here` is the program directory: the interface file and the Tcl/Tk libraries lie there.
+    // Builds everything but the listeners, the tray and the window. `here` is the program
+    // directory: the interface file and the Tcl/Tk libraries lie there.
     Plovik(const Preferences& preferences, WindowsInstance* instance,
            std::optional<CommandLineOptions> smoke, std::filesystem::path here);
-    ~Plovik();
     Plovik(const Plovik&) = delete;
     Plovik& operator=(const Plovik&) = delete;
+    // The rest of the teardown, in reverse member order: listeners, tray, the worker (its
+    // running job finishes), the clipboard, the images, and last the root.
+    ~Plovik() = default;
 
-    // Starts listeners, tray and window, runs the main loop; returns when the loop has ended.
+    // Starts listeners, tray and window, runs the main loop; returns when `shutdown` has
+    // ended it.
     void run();
     // Ends the program; a second call does nothing.
     void shutdown();
     // Any thread: puts an event record on the queue. Never blocks.
     void post(Event event) { events.put(std::move(event)); }
 
-    // Shows a modal error box; falls back to standard output. Never fails.
+    // The commands of the settings window, on the UI thread.
+    // Opens or brings forward the settings window; nothing while a capture is under way.
+    void open_settings();
+    // Saves and applies a theme; a failed save changes nothing and says so.
+    void set_theme(const std::string& id);
+    // The settings checkbox: saves its value and hands it to the cleanup on the worker; a
+    // failed save puts the checkbox back and says so.
+    void toggle_clipboard_cleanup();
+    // Rebinding mode, from the home page's buttons.
+    void start_listening();
+    void cancel_listening();
+    void remove_binding();
+
+private:
+    friend struct PlovikTestAccess;
+
+    // Interface and look: the contract, the theme and its palette, the page shown.
+    struct Look {
+        nlohmann::ordered_json interface;
+        std::string theme;
+        Palette palette;
+        std::string view = "home";
+        double ui_scale = 1.0;
+        std::map<int, tk::Photo> icon_images;
+        // The home page's hint line as the last refresh left it.
+        HomeRefresh hint;
+    };
+    // The binding in force, replaced whole and published, so a listener reads the old or the
+    // new record; rebinding mode.
+    struct BindingState {
+        std::atomic<std::shared_ptr<const Binding>> cfg;
+        std::atomic<bool> listening{false};
+        int listener_count = 0;
+    };
+    struct Capture {
+        std::atomic<bool> busy{false};
+        std::uint64_t capture_generation = 0;
+        nlohmann::ordered_json capture_metrics = nlohmann::ordered_json::object();
+    };
+    struct Collection {
+        CaptureSession session;
+    };
+    // Every write goes through the cleanup policy, on the worker.
+    struct Clipboard {
+        std::unique_ptr<ClipboardCleanup> cleanup;
+        WindowsClipboard* backend = nullptr; // owned by `cleanup`
+        bool cleanup_enabled = false;
+        std::optional<JobHandle> cleanup_future;
+        // The Tcl variable behind the settings checkbox.
+        const std::string cleanup_var = "::vantrel_cleanup_enabled";
+    };
+
+    // Shows a modal error box, or in self-check mode the console line and the report's
+    // error, so that no box holds an unattended run. Never fails.
     void _error(const std::string& message);
     // Writes the self-check report when self-check mode has a report path.
     void _write_smoke_report();
-    // Saves and applies a theme; a failed save changes nothing and says so. The settings
-    // window, once it exists, is rebuilt in the new colours here.
-    void set_theme(const std::string& id);
+    void _apply_palette();
     // A Tk photo of the drawn icon at `size`, made once and kept.
     const tk::Photo& _photo(int size);
-    // A length at 96 dots per inch in screen pixels; the Tk font of a type role.
-    int _px(double length) const { return px(length, ui_scale); }
+    int _px(double length) const { return px(length, look.ui_scale); }
     std::vector<std::string> _font(std::string_view role = "body", bool bold = false) const {
-        return font(interface, ui_scale, role, bold);
+        return font(look.interface, look.ui_scale, role, bold);
     }
 
-    // Queues an expiry check of the clipboard cleanup on the worker, once the last one has
-    // finished; re-arms itself every second until shutdown.
-    void _cleanup_tick();
-    // The settings checkbox's command: saves the value of `cleanup_var` and hands it to the
-    // cleanup on the worker; a failed save puts the checkbox back and says so.
-    void toggle_clipboard_cleanup();
+    void _start_listeners();
     // Creates the tray icon; its events arrive on the queue. Throws when it cannot start.
     void _start_tray();
+    void _schedule_smoke_timers();
     // The tray title names the binding in force.
     void _update_tray_title();
 
     // Listener threads: every key press, every button press and release.
     void _on_press(const KeyPress& key);
     void _on_click(const ButtonEvent& button);
-    // Rebinding mode, from the home page's buttons.
-    void start_listening();
-    void cancel_listening();
-    void _stop_listening() { listening = false; }
-    void remove_binding();
-    // Brings the home page up to date: its hint line shows the warning, else the flash. The
-    // home page is built by the settings window; until it exists only the tray title, which
-    // every refresh ends with, follows.
+    void _stop_listening() { binding.listening = false; }
+    // Brings the home page up to date and ends with the tray title.
     void _refresh(const HomeRefresh& refresh = {});
+    void _set_binding(std::optional<Binding> binding);
+    std::optional<Binding> _binding_value() const;
 
-    // Interface and look.
-    nlohmann::ordered_json interface;
-    std::string theme;
-    Palette palette;
-    std::string view = "home";
-    double ui_scale = 1.0;
-    std::map<int, tk::Photo> icon_images;
+    // Queues an expiry check of the clipboard cleanup on the worker, once the last one has
+    // finished; re-arms itself every second until shutdown.
+    void _cleanup_tick();
 
-    // Process context.
-    const Preferences& preferences;
-    WindowsInstance* instance;
-    std::optional<CommandLineOptions> smoke;
-    int activation_count = 0;
-    int listener_count = 0;
-    std::unique_ptr<KeyboardListener> keyboard;
-    std::unique_ptr<MouseListener> mouse;
-    std::unique_ptr<WindowsTray> tray;
-    bool tray_started = false;
-    std::optional<std::string> runtime_error;
-    std::atomic<bool> shutting_down{false};
-
-    // Binding: replaced whole and published, so a listener reads the old or the new record.
-    std::atomic<std::shared_ptr<const Binding>> cfg;
-    std::atomic<bool> listening{false};
-
-    // Queue and worker.
-    EventQueue<Event> events;
-    std::unique_ptr<CaptureWorker> worker;
-
-    // Capture.
-    std::atomic<bool> busy{false};
-    std::uint64_t capture_generation = 0;
-    nlohmann::ordered_json capture_metrics = nlohmann::ordered_json::object();
-
-    // Collection.
-    CaptureSession session;
-
-    // Clipboard: every write goes through the cleanup policy, on the worker.
-    std::unique_ptr<ClipboardCleanup> clipboard;
-    WindowsClipboard* clipboard_backend = nullptr; // owned by `clipboard`
-    bool cleanup_enabled = false;
-    std::optional<JobHandle> cleanup_future;
-    // The Tcl variable behind the settings checkbox.
-    const std::string cleanup_var = "::vantrel_cleanup_enabled";
-
-    // The hidden root. Declared last among the Tk users' owners, destroyed first by `run`.
-    std::unique_ptr<tk::TkInterp> root;
-
-private:
     void _pump();
     void _handle(const Event& event);
     void _handle_failure(const Event& event, const std::exception& error);
-    void _apply_palette();
-    void _post_listener_decision(const ListenerPost& decision);
-    void _apply_binding_change(const BindingChange& change, std::optional<Binding> binding);
-    void _run_until_shutdown();
-    void _end_run();
-    void _stop_listeners();
-    ListenerFlags _listener_flags() const { return {listening, busy, shutting_down}; }
-    std::shared_ptr<const Binding> _binding() const { return cfg.load(); }
-    std::optional<Binding> _binding_value() const {
-        const auto binding = _binding();
-        return binding ? std::optional<Binding>(*binding) : std::nullopt;
-    }
 
+    // Members are destroyed bottom-up, which is the second half of the teardown (shutdown is
+    // the first): nothing may outlive what it uses.
+    const Preferences& preferences;
+    WindowsInstance* instance;
+    std::optional<CommandLineOptions> smoke;
     std::filesystem::path here_;
+    // Outlives every thread that posts: listeners, tray, worker jobs.
+    EventQueue<Event> events;
+    std::atomic<bool> shutting_down{false};
+    int activation_count = 0;
+    bool tray_started = false;
+    std::optional<std::string> runtime_error;
+    BindingState binding;
+    Capture capture;
+    // Outlives every Tk object below it and, while the clipboard's owner is its window, the
+    // clipboard.
+    std::unique_ptr<tk::TkInterp> root;
+    Look look;
+    Collection collection;
+    Clipboard clipboard;
+    // Goes before the clipboard: its running job finishes its write first.
+    std::unique_ptr<CaptureWorker> worker;
+    std::unique_ptr<WindowsTray> tray;
+    std::unique_ptr<KeyboardListener> keyboard;
+    std::unique_ptr<MouseListener> mouse;
     tk::Timer pump_timer_;
     tk::Timer cleanup_timer_;
     std::vector<tk::Timer> smoke_timers_;

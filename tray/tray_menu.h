@@ -1,6 +1,8 @@
 #pragma once
 // What the tray icon shows and what it reports: its identifier, its title, its two menu
 // items and the events that come from the tray side.
+#include "app/events.h"
+
 #include <string>
 #include <string_view>
 
@@ -15,6 +17,7 @@ inline std::string tray_title(std::string_view shown) {
     return std::string("Vantrel \u2014 ").append(shown);
 }
 
+// What the service reports. It reaches its sink as the controller's own event record.
 enum class TrayEventKind {
     ready,    // the icon has been made visible
     error,    // making it visible failed, or the icon's loop failed
@@ -22,25 +25,24 @@ enum class TrayEventKind {
     quit,     // "Quit" was chosen
 };
 
-// The event kind's name on the controller's queue: "tray_ready", "tray_error", "settings",
-// "quit".
-constexpr const char* tray_event_name(TrayEventKind kind) {
-    switch (kind) {
-    case TrayEventKind::ready:
-        return "tray_ready";
-    case TrayEventKind::error:
-        return "tray_error";
-    case TrayEventKind::settings:
-        return "settings";
-    case TrayEventKind::quit:
-        return "quit";
-    }
-    return "";
-}
-
 struct TrayEvent {
     TrayEventKind kind = TrayEventKind::ready;
     std::string error; // the failure's text, for TrayEventKind::error only
+
+    // TrayReadyEvent, TrayErrorEvent, SettingsEvent or QuitEvent.
+    operator Event() const {
+        switch (kind) {
+        case TrayEventKind::ready:
+            return TrayReadyEvent{};
+        case TrayEventKind::error:
+            return TrayErrorEvent{error};
+        case TrayEventKind::settings:
+            return SettingsEvent{};
+        case TrayEventKind::quit:
+            return QuitEvent{};
+        }
+        return TrayErrorEvent{"unknown tray report"};
+    }
 };
 
 } // namespace vantrel

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <optional>
 #include <thread>
+#include <windows.h>
 
 namespace vantrel {
 namespace {
@@ -261,6 +262,50 @@ TEST_F(Startup, BrokenInterfaceFileEndsTheStartWithTheBoxOrTheReport) {
         EXPECT_EQ((*failure)["error"], c.error);
         EXPECT_EQ((*failure)["primary"], true);
     }
+}
+
+// Takes a variable out of this process's environment, which the programs it starts inherit,
+// and puts it back when it goes.
+class UnsetVariable {
+public:
+    explicit UnsetVariable(const wchar_t* name) : name_(name) {
+        wchar_t value[32768];
+        const DWORD length = GetEnvironmentVariableW(name, value, 32768);
+        if (length > 0 && length < 32768) {
+            saved_ = std::wstring(value, length);
+        }
+        SetEnvironmentVariableW(name, nullptr);
+    }
+    ~UnsetVariable() { SetEnvironmentVariableW(name_, saved_ ? saved_->c_str() : nullptr); }
+    UnsetVariable(const UnsetVariable&) = delete;
+    UnsetVariable& operator=(const UnsetVariable&) = delete;
+
+private:
+    const wchar_t* name_;
+    std::optional<std::wstring> saved_;
+};
+
+TEST_F(Startup, InstalledCopyWithoutAppDataEndsTheStartWithTheBoxOrTheReport) {
+    const fs::path exe = program_copy(dir_ / "installed", nullptr);
+    std::ofstream(dir_ / "installed" / "installed.json") << "{}";
+    const std::string error = "Windows did not provide the AppData settings folder";
+    const UnsetVariable no_appdata(L"APPDATA");
+    {
+        testing::ErrorBoxWatcher boxes;
+        const auto plain = run_program(exe, {});
+        EXPECT_EQ(plain.status, 1);
+        EXPECT_EQ(boxes.boxes_seen(), 1);
+        EXPECT_EQ(boxes.last_text(), "Vantrel could not start.\n\n" + error);
+    }
+    const auto reported = run_program(exe, {"--smoke-report", report("failed.json")});
+    EXPECT_EQ(reported.status, 1);
+    EXPECT_EQ(reported.standard_output.substr(0, reported.standard_output.find_first_of("\r\n")),
+              error);
+    const auto failure = read_json(fs::u8path(report("failed.json")));
+    ASSERT_TRUE(failure);
+    EXPECT_EQ((*failure)["error"], error);
+    // Handing over needs no settings folder: with nothing running, --quit-existing ends at once.
+    EXPECT_EQ(run_program(exe, {"--quit-existing"}).status, 0);
 }
 
 } // namespace

@@ -4,7 +4,7 @@
 //
 //   listener_bench [taps]    (default 1000 key taps and 1000 mouse button clicks)
 #include "app/event_queue.h"
-#include "binding/input_decisions.h"
+#include "app/listener_decisions.h"
 #include "binding/input_listener.h"
 #include "binding/tests/windows_injected_input.h"
 
@@ -71,13 +71,13 @@ int main(int argc, char** argv) {
     std::atomic<bool> listening{false}, busy{false}, shutting_down{false};
     std::atomic<std::shared_ptr<const Binding>> cfg{
         std::make_shared<const Binding>(Binding::character("q"))};
-    EventQueue<ListenerPost> events;
+    EventQueue<Event> events;
     const auto flags = [&] {
         return ListenerFlags{listening.load(), busy.load(), shutting_down.load()};
     };
-    const auto post = [&](ListenerPost decided) {
-        if (decided.kind != ListenerPost::Kind::nothing) {
-            events.put(std::move(decided));
+    const auto post = [&](std::optional<Event> decided) {
+        if (decided) {
+            events.put(std::move(*decided));
         }
     };
 

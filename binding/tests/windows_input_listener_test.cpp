@@ -1,8 +1,8 @@
 // The real hooks under injected input: what the listeners report, what the controller's
 // decisions make of it, and that the input still reaches the focused window.
-#include "binding/input_decisions.h"
+#include "app/listener_decisions.h"
+#include "app/tests/event_printer.h"
 #include "binding/input_listener.h"
-#include "binding/tests/listener_post_printer.h"
 #include "binding/tests/windows_injected_input.h"
 
 #include <atomic>
@@ -18,7 +18,6 @@
 namespace vantrel {
 namespace {
 
-using Kind = ListenerPost::Kind;
 using testing::FocusedWindow;
 using testing::key_input;
 using testing::mouse_input;
@@ -50,21 +49,21 @@ public:
 
     void on_press(const KeyPress& key) {
         const std::shared_ptr<const Binding> binding = cfg.load();
-        ListenerPost post = decide_press(flags(), binding.get(), key);
+        std::optional<Event> post = decide_press(flags(), binding.get(), key);
         std::lock_guard lock(mutex_);
         keys_.push_back({key.name, key.character, key.vk.value_or(0)});
-        if (post.kind != Kind::nothing) {
-            posts_.push_back(std::move(post));
+        if (post) {
+            posts_.push_back(std::move(*post));
         }
     }
 
     void on_click(const ButtonEvent& button) {
         const std::shared_ptr<const Binding> binding = cfg.load();
-        ListenerPost post = decide_click(flags(), binding.get(), button);
+        std::optional<Event> post = decide_click(flags(), binding.get(), button);
         std::lock_guard lock(mutex_);
         buttons_.push_back({std::string(button.name), button.pressed});
-        if (post.kind != Kind::nothing) {
-            posts_.push_back(std::move(post));
+        if (post) {
+            posts_.push_back(std::move(*post));
         }
     }
 
@@ -78,7 +77,7 @@ public:
         std::lock_guard lock(mutex_);
         return buttons_;
     }
-    std::vector<ListenerPost> posts() const {
+    std::vector<Event> posts() const {
         std::lock_guard lock(mutex_);
         return posts_;
     }
@@ -95,7 +94,7 @@ private:
     mutable std::mutex mutex_;
     std::vector<Key> keys_;
     std::vector<Button> buttons_;
-    std::vector<ListenerPost> posts_;
+    std::vector<Event> posts_;
 };
 
 // Runs the test thread's messages (the focused window's) until `done` or 10 s.
@@ -265,13 +264,13 @@ TEST_F(InputListenerTest, RebindingTurnsTheNextPressIntoABinding) {
     wait_keys(5);
     controller.listening = false;
     set_lock(VK_CAPITAL, false);
-    const std::vector<ListenerPost> expected{
-        {Kind::bound, Binding::key("esc"), "Note: Esc also cancels a capture in progress.", {}},
-        {Kind::bound, Binding::key("caps_lock"), "Note: this fires while you type as well.", {}},
-        {Kind::bound, Binding::character("a"), "Note: this fires every time you type 'A'.", {}},
-        {Kind::bound, Binding::virtual_key(0xA6), std::nullopt, {}},
+    const std::vector<Event> expected{
+        BoundEvent{Binding::key("esc"), "Note: Esc also cancels a capture in progress."},
+        BoundEvent{Binding::key("caps_lock"), "Note: this fires while you type as well."},
+        BoundEvent{Binding::character("a"), "Note: this fires every time you type 'A'."},
+        BoundEvent{Binding::virtual_key(0xA6), std::nullopt},
         // The binding in force does not shoot while listening.
-        {Kind::bound, Binding::key("print_screen"), std::nullopt, {}},
+        BoundEvent{Binding::key("print_screen"), std::nullopt},
     };
     EXPECT_EQ(controller.posts(), expected);
 }
@@ -282,8 +281,7 @@ TEST_F(InputListenerTest, BoundKeyShootsAndStillReachesTheFocusedWindow) {
     tap('W');
     tap('Q', false, {VK_LSHIFT});
     wait_keys(4);
-    const ListenerPost shoot{Kind::shoot, std::nullopt, std::nullopt, {}};
-    EXPECT_EQ(controller.posts(), (std::vector<ListenerPost>{shoot, shoot}));
+    EXPECT_EQ(controller.posts(), (std::vector<Event>{ShootEvent{}, ShootEvent{}}));
     ASSERT_TRUE(pump_until([&] { return window.key_downs.size() >= 4; }));
     EXPECT_EQ(window.key_downs, (std::vector<WPARAM>{'Q', 'W', VK_SHIFT, 'Q'}));
 
@@ -309,12 +307,12 @@ TEST_F(InputListenerTest, MouseButtonsBindOrAreRefusedAndReleasesPostNothing) {
     wait_buttons(seen.size());
     EXPECT_EQ(controller.buttons(), seen);
     const std::string refusal(MAIN_BUTTONS_REFUSAL);
-    EXPECT_EQ(controller.posts(), (std::vector<ListenerPost>{
-                                      {Kind::bound, Binding::button("middle"), std::nullopt, {}},
-                                      {Kind::bound, Binding::button("x1"), std::nullopt, {}},
-                                      {Kind::bound, Binding::button("x2"), std::nullopt, {}},
-                                      {Kind::refused, std::nullopt, std::nullopt, refusal},
-                                      {Kind::refused, std::nullopt, std::nullopt, refusal},
+    EXPECT_EQ(controller.posts(), (std::vector<Event>{
+                                      BoundEvent{Binding::button("middle"), std::nullopt},
+                                      BoundEvent{Binding::button("x1"), std::nullopt},
+                                      BoundEvent{Binding::button("x2"), std::nullopt},
+                                      RefusedEvent{refusal},
+                                      RefusedEvent{refusal},
                                   }));
 
     // Bound to x2: only its press shoots; keys never do.
@@ -326,8 +324,7 @@ TEST_F(InputListenerTest, MouseButtonsBindOrAreRefusedAndReleasesPostNothing) {
     tap('X');
     wait_buttons(4);
     wait_keys(1);
-    EXPECT_EQ(controller.posts(),
-              (std::vector<ListenerPost>{{Kind::shoot, std::nullopt, std::nullopt, {}}}));
+    EXPECT_EQ(controller.posts(), (std::vector<Event>{ShootEvent{}}));
 }
 
 // The notification windows of the listeners, as the system would address them.

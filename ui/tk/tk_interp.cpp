@@ -204,9 +204,14 @@ TclObj TkInterp::get_var(const std::string& name) {
 }
 
 void TkInterp::run() {
-    quit_requested_ = false;
+    // A quit ends every level of a nested run; the outermost one uses it up, so a later run
+    // waits for a quit of its own.
+    ++run_depth_;
     while (!quit_requested_) {
         Tcl_DoOneEvent(TCL_ALL_EVENTS);
+    }
+    if (--run_depth_ == 0) {
+        quit_requested_ = false;
     }
 }
 

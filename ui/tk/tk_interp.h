@@ -96,7 +96,9 @@ public:
     void set_var(const std::string& name, const TclObj& value);
     TclObj get_var(const std::string& name);
 
-    // Runs the event loop until `quit` is called from inside it.
+    // Runs the event loop until `quit` is called, from inside the loop or before it: a quit
+    // asked while no run is active ends the next one at once, and one asked inside a nested
+    // run ends the outer runs too.
     void run();
     void quit() { quit_requested_ = true; }
     bool quit_requested() const { return quit_requested_; }
@@ -122,6 +124,7 @@ private:
     std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
     Tcl_Interp* interp_ = nullptr;
     bool quit_requested_ = false;
+    int run_depth_ = 0;
     std::uint64_t next_id_ = 1;
     std::map<std::string, std::unique_ptr<CommandRecord>> commands_;
     std::map<std::uint64_t, std::unique_ptr<TimerRecord>> timers_;

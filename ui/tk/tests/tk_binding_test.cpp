@@ -66,6 +66,49 @@ TEST_F(TkBinding, ThrowingCallbackIsReportedAndTheLoopGoesOn) {
     tk().set_error_reporter(nullptr);
 }
 
+TEST_F(TkBinding, AQuitAskedBeforeOrDuringARunEndsIt) {
+    // A stuck run would be ended by the watchdog, which tells the test so.
+    bool watchdog_fired = false;
+    const auto watchdog = [&] {
+        return tk().schedule(3000, [&] {
+            watchdog_fired = true;
+            tk().quit();
+        });
+    };
+    {
+        SCOPED_TRACE("asked before the run");
+        Timer guard = watchdog();
+        tk().quit();
+        tk().run();
+        EXPECT_FALSE(watchdog_fired);
+    }
+    {
+        SCOPED_TRACE("asked inside the run, then a nested run");
+        watchdog_fired = false;
+        Timer guard = watchdog();
+        bool nested_returned = false;
+        Timer inner = tk().schedule(10, [&] {
+            tk().quit();
+            tk().run(); // returns at once: the quit stands for every level
+            nested_returned = true;
+        });
+        tk().run();
+        EXPECT_TRUE(nested_returned);
+        EXPECT_FALSE(watchdog_fired);
+    }
+    {
+        SCOPED_TRACE("the quit was used up: the next run waits for its own");
+        watchdog_fired = false;
+        bool ran = false;
+        Timer later = tk().schedule(20, [&] {
+            ran = true;
+            tk().quit();
+        });
+        tk().run();
+        EXPECT_TRUE(ran);
+    }
+}
+
 TEST_F(TkBinding, TclErrorsBecomeExceptionsAndCommandsGoWithTheirHandles) {
     EXPECT_THROW(tk().call({"no_such_command"}), TclError);
     std::string name;

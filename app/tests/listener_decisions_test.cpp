@@ -1,13 +1,12 @@
-#include "binding/input_decisions.h"
+#include "app/listener_decisions.h"
+#include "app/rebinding.h"
 
-#include "binding/tests/listener_post_printer.h"
+#include "app/tests/event_printer.h"
 
 #include <gtest/gtest.h>
 
 namespace vantrel {
 namespace {
-
-using Kind = ListenerPost::Kind;
 
 constexpr ListenerFlags IDLE{};
 constexpr ListenerFlags LISTENING{true, false, false};
@@ -17,14 +16,16 @@ constexpr ListenerFlags LISTENING_SHUTTING_DOWN{true, false, true};
 
 const std::string REFUSAL(MAIN_BUTTONS_REFUSAL);
 
-ListenerPost shoot() {
-    return {Kind::shoot, std::nullopt, std::nullopt, {}};
+using Post = std::optional<Event>;
+
+Post shoot() {
+    return ShootEvent{};
 }
-ListenerPost bound(Binding binding, std::optional<std::string> note = std::nullopt) {
-    return {Kind::bound, std::move(binding), std::move(note), {}};
+Post bound(Binding binding, std::optional<std::string> note = std::nullopt) {
+    return BoundEvent{std::move(binding), std::move(note)};
 }
-ListenerPost refused() {
-    return {Kind::refused, std::nullopt, std::nullopt, REFUSAL};
+Post refused() {
+    return RefusedEvent{REFUSAL};
 }
 
 TEST(DecidePress, ListeningBindsAndOtherwiseMatchesWhenIdle) {
@@ -37,7 +38,7 @@ TEST(DecidePress, ListeningBindsAndOtherwiseMatchesWhenIdle) {
         ListenerFlags flags;
         const Binding* cfg;
         KeyPress key;
-        ListenerPost expected;
+        Post expected;
     } cases[] = {
         {"bound key", IDLE, &print_screen, {"print_screen", "", 0x2C}, shoot()},
         {"other key", IDLE, &print_screen, {"ctrl_r", "", 0xA3}, {}},
@@ -85,7 +86,7 @@ TEST(DecideClick, PressesOnlyAndTheMainButtonsAreRefused) {
         ListenerFlags flags;
         const Binding* cfg;
         ButtonEvent button;
-        ListenerPost expected;
+        Post expected;
     } cases[] = {
         {"bound button", IDLE, &middle, {"middle", true}, shoot()},
         {"its release", IDLE, &middle, {"middle", false}, {}},

@@ -1,0 +1,45 @@
+#pragma once
+// Looking at the notification area inside Wine's virtual desktop as a user would: its
+// taskbar is a bar of small-icon cells at the bottom of the screen, the first icon at its
+// right end, and a tooltip shows an icon's title while the pointer rests on it.
+#include <windows.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace vantrel::testing {
+
+// Whether `done` came true within `limit`, looking every 50 ms.
+template <class Done>
+bool eventually(Done done, std::chrono::milliseconds limit = std::chrono::milliseconds(5000)) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+}
+
+// The first cell of the taskbar's notification area, at the bottom right of the screen.
+RECT first_icon_cell();
+POINT centre(const RECT& r);
+
+// One injected mouse event; `at` is used with MOUSEEVENTF_ABSOLUTE. Fails the test when the
+// input is refused.
+void send_mouse(DWORD flags, POINT at = {});
+void move_to(POINT at);
+
+// The visible top-level windows of one class, of any process.
+std::vector<HWND> visible_windows(const wchar_t* cls);
+
+// The text of the tooltip the taskbar shows, if one is showing.
+std::optional<std::wstring> shown_tooltip();
+// Rests the pointer on the first icon until the taskbar shows its tooltip; gives its text.
+std::optional<std::wstring> hover_icon();
+
+} // namespace vantrel::testing
