@@ -294,7 +294,7 @@ TEST_F(PreferencesTest, TheStoreRemovesOnlyItsOwnStaleTemporaryFiles) {
         {"button.json.0123abcd.tmp", true},
         {"preferences.json.deadbeef.tmp", true},
         {"preferences.json.00000000.tmp", true},
-        {"button.json.0123ABCD.tmp", false},  // not a name this program makes
+        {"button.json.ABCDEF01.tmp", false},  // not a name this program makes
         {"button.json.0123abc.tmp", false},   // one digit short
         {"button.json.0123abcde.tmp", false}, // one too many
         {"button.json.tmp", false},
@@ -313,7 +313,10 @@ TEST_F(PreferencesTest, TheStoreRemovesOnlyItsOwnStaleTemporaryFiles) {
         // its files.
         write_bytes(folder / "preferences.json.0badf00d.tmp", "{}");
         fs::create_directories(folder / "button.json.11111111.tmp");
-        age(folder / "button.json.11111111.tmp", old);
+        // MinGW's runtime cannot set a folder's time; natively the folder is old too.
+        std::error_code error;
+        fs::last_write_time(folder / "button.json.11111111.tmp",
+                            fs::file_time_type::clock::now() - old, error);
     }
     for (const bool is_installed : {false, true}) {
         const Preferences preferences = is_installed ? installed() : portable();
