@@ -2,6 +2,7 @@
 
 #include "common/errors.h"
 #include "common/numbers.h"
+#include "common/path_text.h"
 #include "runtime/json_file.h"
 
 #include <algorithm>
@@ -19,11 +20,6 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view FILE_NAME = "desktop-interface.json";
 constexpr std::string_view INVALID = "Invalid desktop interface contract";
-
-std::string path_text(const fs::path& path) {
-    const std::u8string text = path.u8string();
-    return {text.begin(), text.end()};
-}
 
 [[noreturn]] void fail_invalid(const std::string& detail = {}) {
     throw std::runtime_error(std::string(INVALID) + (detail.empty() ? "" : ": " + detail));
