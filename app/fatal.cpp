@@ -3,6 +3,7 @@
 #include "app/console.h"
 #include "app/constants.h"
 #include "common/program_dir.h"
+#include "common/utf8.h"
 #include "ui/tk/tk_interp.h"
 
 #include <optional>
@@ -18,7 +19,7 @@ void show_error_box(tk::TkInterp* tk, const std::string& message) {
             tk = &*temporary;
         }
         tk->call({"tk_messageBox", "-icon", "error", "-type", "ok", "-title", std::string(APP_NAME),
-                  "-message", message});
+                  "-message", valid_utf8(message)});
     } catch (const std::exception&) {
         print_line(message);
     }

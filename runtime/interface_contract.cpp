@@ -2,6 +2,8 @@
 
 #include "common/errors.h"
 #include "common/numbers.h"
+#include "common/path_text.h"
+#include "runtime/json_file.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -18,11 +20,6 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view FILE_NAME = "desktop-interface.json";
 constexpr std::string_view INVALID = "Invalid desktop interface contract";
-
-std::string path_text(const fs::path& path) {
-    const std::u8string text = path.u8string();
-    return {text.begin(), text.end()};
-}
 
 [[noreturn]] void fail_invalid(const std::string& detail = {}) {
     throw std::runtime_error(std::string(INVALID) + (detail.empty() ? "" : ": " + detail));
@@ -59,30 +56,26 @@ double number_member(const nlohmann::ordered_json& parent, const std::string& ke
     return value.get<double>();
 }
 
-std::string read_whole_file(const fs::path& path) {
+// The whole file, or a little more than the JSON limit when it is larger.
+std::string read_contract_file(const fs::path& path) {
     errno = 0;
     std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    const auto fail = [&] {
         const int code = errno;
         throw SystemError("Could not read " + path_text(path) + ": " +
                               std::generic_category().message(code),
                           static_cast<unsigned long>(code));
+    };
+    if (!in) {
+        fail();
     }
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-nlohmann::ordered_json parse_contract(const fs::path& path) {
-    const std::string text = read_whole_file(path);
-    // The JSON library would skip a byte-order mark; the contract must not have one.
-    if (text.starts_with("\xEF\xBB\xBF")) {
-        throw std::runtime_error("Unexpected UTF-8 byte-order mark at the start of " +
-                                 path_text(path));
+    std::string bytes(JSON_READ_LIMIT + 1, '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (in.bad()) {
+        fail();
     }
-    try {
-        return nlohmann::ordered_json::parse(text);
-    } catch (const nlohmann::ordered_json::exception& error) {
-        throw std::runtime_error(error.what());
-    }
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    return bytes;
 }
 
 void validate(const nlohmann::ordered_json& contract) {
@@ -103,6 +96,29 @@ void validate(const nlohmann::ordered_json& contract) {
 }
 
 } // namespace
+
+nlohmann::ordered_json parse_interface(std::string_view text, const std::string& origin) {
+    // The JSON reader of the preference files skips a byte-order mark; the contract must not
+    // have one.
+    if (text.starts_with("\xEF\xBB\xBF")) {
+        throw std::runtime_error("Unexpected UTF-8 byte-order mark at the start of " + origin);
+    }
+    JsonParse parsed = parse_json(text);
+    switch (parsed.fault) {
+    case JsonFault::none:
+        validate(parsed.value);
+        return std::move(parsed.value);
+    case JsonFault::too_large:
+    case JsonFault::too_deep:
+        fail_invalid(parsed.message);
+    case JsonFault::not_an_object:
+        fail_invalid();
+    case JsonFault::malformed:
+    case JsonFault::absent:
+        break;
+    }
+    throw std::runtime_error(parsed.message);
+}
 
 bool is_theme_id(std::string_view id) {
     return std::find(THEME_IDS.begin(), THEME_IDS.end(), id) != THEME_IDS.end();
@@ -132,9 +148,7 @@ nlohmann::ordered_json load_interface(const fs::path& resource_dir, const fs::pa
             continue;
         }
         // Only the first file found counts: a broken one is never passed over.
-        nlohmann::ordered_json contract = parse_contract(candidate);
-        validate(contract);
-        return contract;
+        return parse_interface(read_contract_file(candidate), path_text(candidate));
     }
     throw std::runtime_error(
         "Missing shared/desktop-interface.json; use the complete source package");

@@ -25,11 +25,17 @@ bool is_light_theme(std::string_view id);
 std::vector<std::filesystem::path> interface_candidates(const std::filesystem::path& resource_dir,
                                                         const std::filesystem::path& code_dir);
 
-// Reads the first candidate that is a regular file, and only that one: strict UTF-8 JSON
-// without a byte-order mark, whose `themes` names exactly the four theme ids and whose
-// `defaultTheme` is one of them. Other members are not checked. Throws std::runtime_error
-// ("Missing shared/desktop-interface.json; use the complete source package", "Invalid
-// desktop interface contract", or the JSON reader's message) or SystemError when the file
+// The contract that `text` holds: strict UTF-8 JSON (parse_json: no byte-order mark, nothing
+// after the value, within the size and depth limits) whose top level is an object, whose
+// `themes` names exactly the four theme ids and whose `defaultTheme` is one of them. Other
+// members are not checked. Throws std::runtime_error: "Invalid desktop interface contract"
+// (with ": <why>" for a missing member or a text beyond the limits), the JSON reader's
+// message, or, for a byte-order mark, a message naming `origin`.
+nlohmann::ordered_json parse_interface(std::string_view text, const std::string& origin);
+
+// parse_interface of the first candidate that is a regular file, and only that one. Throws
+// what parse_interface throws, std::runtime_error("Missing shared/desktop-interface.json;
+// use the complete source package") when there is none, or SystemError when the file
 // cannot be read.
 nlohmann::ordered_json load_interface(const std::filesystem::path& resource_dir,
                                       const std::filesystem::path& code_dir);

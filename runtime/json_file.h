@@ -1,5 +1,6 @@
 #pragma once
-// Lenient reading of a JSON object file, and atomic replacement of a JSON file.
+// Reading JSON: strictly from bytes, and leniently from the program's own files; and the
+// atomic replacement of a JSON file.
 #include <cstddef>
 #include <filesystem>
 #include <nlohmann/json.hpp>
@@ -9,28 +10,53 @@
 
 namespace vantrel {
 
-// Larger files and deeper nesting read as absent: the files read are a few hundred bytes,
-// and the limits keep a hostile file from exhausting memory or the stack of the code that
-// later copies or prints the value.
+// Larger texts and deeper nesting are refused: the files read are a few hundred bytes, and
+// the limits keep a hostile file from exhausting memory or the stack of the code that later
+// copies or prints the value (copying and printing recurse once per level).
 inline constexpr std::size_t JSON_READ_LIMIT = 1024 * 1024;
 inline constexpr std::size_t JSON_DEPTH_LIMIT = 64;
 
-// The object that `text` holds, after one leading UTF-8 byte-order mark. Nothing for any
-// other top-level value, invalid UTF-8 or JSON, or text beyond the limits. Where a member
-// name repeats, the last value counts. Never throws.
-std::optional<nlohmann::ordered_json> parse_json_object(std::string_view text);
+// Why a text or file gave no JSON object.
+enum class JsonFault {
+    none,          // it holds an object
+    absent,        // no regular file there, or it could not be read
+    too_large,     // more than JSON_READ_LIMIT bytes; not looked at further
+    too_deep,      // valid JSON nested deeper than JSON_DEPTH_LIMIT
+    malformed,     // not one valid UTF-8 JSON value
+    not_an_object, // valid JSON whose top level is an array, text, number, true, false or null
+};
 
-// parse_json_object of the file's bytes; nothing when the file is missing, not a regular
-// file or unreadable. The file is never changed. Never throws.
+struct JsonParse {
+    JsonFault fault = JsonFault::absent;
+    nlohmann::ordered_json value; // the object, when `fault` is none
+    std::string message;          // for too_large, too_deep and malformed: what is wrong
+};
+
+// Strict: `text` must be one JSON value and nothing else but white space around it, valid
+// UTF-8 without a byte-order mark or NUL byte, within the limits. Where a member name repeats
+// within an object, the last value counts. Never throws.
+JsonParse parse_json(std::string_view text);
+
+// The file's bytes after one leading UTF-8 byte-order mark, through parse_json. `absent`
+// when the file is missing, not a regular file or unreadable. The file is never changed.
+// Never throws.
+JsonParse read_json_file(const std::filesystem::path& path);
+
+// The object of read_json_file, or nothing for every fault: a file that cannot be used
+// reads as absent.
 std::optional<nlohmann::ordered_json> read_json(const std::filesystem::path& path);
+
+// The same for bytes in memory: the object that `text` holds after one leading byte-order
+// mark, or nothing.
+std::optional<nlohmann::ordered_json> parse_json_object(std::string_view text);
 
 // The text of a written file: two-space indentation, members in the order held, non-ASCII
 // characters as themselves, CR LF line ends and a final line break.
 std::string json_text(const nlohmann::ordered_json& value);
 
-// Replaces the file at `path` with json_text(value) in one step, creating missing folders:
-// the file is always either the old or the new complete file, and no temporary file is left
-// behind. Throws SystemError.
+// Replaces the file at `path` with json_text(value) in one step (atomic_write), creating
+// missing folders: the file is always either the old or the new complete file, and no
+// temporary file is left behind. Throws SystemError.
 void atomic_json(const std::filesystem::path& path, const nlohmann::ordered_json& value);
 
 } // namespace vantrel

@@ -1,6 +1,8 @@
 #include "runtime/preferences.h"
 
 #include "common/errors.h"
+#include "common/path_text.h"
+#include "runtime/atomic_file.h"
 #include "runtime/file_replace.h"
 #include "runtime/interface_contract.h"
 #include "runtime/json_file.h"
@@ -40,7 +42,10 @@ Preferences::Preferences(fs::path executable_dir, fs::path appdata, const Enviro
     : executable_dir_(std::move(executable_dir)),
       installed_(regular_file_at(executable_dir_ / "installed.json")),
       directory_(installed_ ? settings_directory(appdata, environment) : executable_dir_),
-      config_path_(directory_ / CONFIG_FILE), preferences_path_(directory_ / PREFERENCES_FILE) {}
+      config_path_(directory_ / CONFIG_FILE), preferences_path_(directory_ / PREFERENCES_FILE) {
+    // Writes that were killed leave their temporary files; nothing else ever removes them.
+    remove_stale_temporaries(directory_, {CONFIG_FILE, PREFERENCES_FILE});
+}
 
 void Preferences::migrate() const {
     if (!installed_) {
@@ -111,8 +116,16 @@ void Preferences::save_clipboard_cleanup(bool enabled) const {
 }
 
 void Preferences::_set_preference(const char* member, nlohmann::ordered_json value) const {
-    nlohmann::ordered_json content =
-        read_json(preferences_path_).value_or(nlohmann::ordered_json::object());
+    JsonParse current = read_json_file(preferences_path_);
+    // A file refused only for its size or depth may hold valid members this program cannot
+    // see: replacing it would lose them, so the save fails and the file stays.
+    if (current.fault == JsonFault::too_large || current.fault == JsonFault::too_deep) {
+        throw SystemError("Could not save " + path_text(preferences_path_) + ": the file is " +
+                          current.message + " and is kept as it is");
+    }
+    nlohmann::ordered_json content = current.fault == JsonFault::none
+                                         ? std::move(current.value)
+                                         : nlohmann::ordered_json::object();
     content[member] = std::move(value);
     atomic_json(preferences_path_, content);
 }

@@ -17,7 +17,8 @@ public:
     // An installed copy (a regular file installed.json in `executable_dir`) keeps its files in
     // `appdata`, or when that is empty in the folder the environment's APPDATA names, joined
     // with "Vantrel"; when neither names one, throws SystemError("Windows did not provide the
-    // AppData settings folder"). Nothing is created here.
+    // AppData settings folder"). Nothing is created here; stale temporary files of killed
+    // writes of the two files are removed from the settings folder.
     explicit Preferences(std::filesystem::path executable_dir, std::filesystem::path appdata = {},
                          const Environment& environment = process_environment);
 
@@ -41,17 +42,19 @@ public:
 
     // The saved theme id, or `default_theme` when the file gives none of the four.
     std::string load_theme(std::string_view default_theme = "light-gray") const;
-    // Throws ValueError("Unknown theme") for an id that is not one of the four; SystemError.
+    // Throws ValueError("Unknown theme") for an id that is not one of the four; SystemError,
+    // also when preferences.json is too large or too deep to be read and so is kept.
     void save_theme(std::string_view theme) const;
 
     // True only when clipboardCleanup is JSON true.
     bool load_clipboard_cleanup() const;
-    // Throws SystemError.
+    // Throws SystemError, as save_theme does.
     void save_clipboard_cleanup(bool enabled) const;
 
 private:
     // Sets one member of preferences.json, keeping the others and their order; an
-    // unreadable file or one that holds no object is replaced.
+    // unreadable file or one that holds no object is replaced. A file larger or deeper than
+    // read_json takes is never replaced: throws SystemError.
     void _set_preference(const char* member, nlohmann::ordered_json value) const;
 
     std::filesystem::path executable_dir_;

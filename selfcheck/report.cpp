@@ -1,17 +1,19 @@
 #include "selfcheck/report.h"
 
+#include "common/utf8.h"
+
 namespace vantrel {
 
 Json main_report(const MainReportState& s) {
     Json report = Json::object();
-    report["version"] = s.version;
+    report["version"] = valid_utf8(s.version);
     report["primary"] = true;
     report["instancePid"] = s.instance_pid;
-    report["configPath"] = s.config_path;
-    report["preferencesPath"] = s.preferences_path;
+    report["configPath"] = valid_utf8(s.config_path);
+    report["preferencesPath"] = valid_utf8(s.preferences_path);
     report["installed"] = s.installed;
     report["binding"] = s.binding;
-    report["theme"] = s.theme;
+    report["theme"] = valid_utf8(s.theme);
     report["activationCount"] = s.activation_count;
     report["settingsVisible"] = s.settings_visible;
     report["listenerCount"] = s.listener_count;
@@ -21,9 +23,13 @@ Json main_report(const MainReportState& s) {
     report["multiCaptureChecked"] = s.multi_capture_checked;
     report["clipboardCleanupChecked"] = s.clipboard_cleanup_checked;
     report["captureMetrics"] = s.capture_metrics;
-    report["themes"] = s.themes;
+    Json themes = Json::array();
+    for (const auto& label : s.themes) {
+        themes.push_back(valid_utf8(label));
+    }
+    report["themes"] = std::move(themes);
     if (s.error) {
-        report["error"] = *s.error;
+        report["error"] = valid_utf8(*s.error);
     }
     if (s.settings_visible && s.geometry) {
         report["geometry"] = *s.geometry;
@@ -44,7 +50,7 @@ Json secondary_instance_report(bool quit_existing, long long instance_pid) {
 
 Json startup_error_report(const std::string& error, bool primary) {
     Json report = Json::object();
-    report["error"] = error;
+    report["error"] = valid_utf8(error);
     report["primary"] = primary;
     return report;
 }

@@ -1,6 +1,8 @@
 #pragma once
 // The self-check reports as JSON objects, keys in their fixed order. Writing them to disk is
-// the caller's (atomically, like every JSON file of the program).
+// the caller's (atomically, like every JSON file of the program). Texts are made valid UTF-8
+// on the way in (an error text may quote raw bytes of a broken file), so the reports can
+// always be written.
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>

@@ -38,8 +38,9 @@ Image draw_icon(int size, int supersampling = ICON_SUPERSAMPLING, Color square =
 // The bytes of an .ico holding the icon at every size of ICON_FILE_SIZES.
 Bytes icon_file_bytes();
 
-// Writes that icon file to `path` and returns the path. Throws SystemError when the file
-// cannot be written.
+// Writes that icon file to `path` in one step and returns the path: until the complete new
+// file replaces it, the old one stays as it was. Throws SystemError when the file cannot be
+// written.
 std::filesystem::path write_ico(const std::filesystem::path& path);
 
 } // namespace vantrel

@@ -172,6 +172,36 @@ TEST(LoadInterface, ReadsStrictUtf8JsonWithoutByteOrderMark) {
         write_bytes(file, bad);
         EXPECT_TRUE(error_of(load).starts_with("[json.exception.parse_error")) << bad;
     }
+    // The library takes a NUL byte for the end of the text; nothing may follow the value.
+    write_bytes(file, good + std::string(1, '\0') + "junk");
+    EXPECT_EQ(error_of(load), "Unexpected NUL byte at byte " + std::to_string(good.size() + 1));
+}
+
+TEST(LoadInterface, RefusesTextsBeyondTheSizeAndDepthLimits) {
+    // A version nested 100,000 deep once parsed and then overflowed the stack of the first
+    // copy; the start ended with no message.
+    ordered_json large = sample_contract();
+    large["padding"] = std::string(1024 * 1024, ' ');
+    ordered_json rest = sample_contract();
+    rest.erase("version");
+    const struct {
+        std::string text;
+        std::string error;
+    } cases[] = {
+        {R"({"version": )" + std::string(100000, '[') + std::string(100000, ']') + "," +
+             rest.dump().substr(1),
+         INVALID + ": nested deeper than 64 levels"},
+        {large.dump(), INVALID + ": larger than 1048576 bytes"},
+    };
+    for (const auto& c : cases) {
+        TempFolder folder;
+        write_bytes(folder.path() / "desktop-interface.json", c.text);
+        EXPECT_EQ(error_of([&] { load_interface(folder.path(), folder.path()); }), c.error);
+    }
+    // Within the limits, deep members are fine.
+    ordered_json deep = sample_contract();
+    deep["version"] = ordered_json::parse(std::string(60, '[') + std::string(60, ']'));
+    EXPECT_EQ(parse_interface(deep.dump(), "test"), deep);
 }
 
 TEST(LoadInterface, GivesTheWholeObjectInFileOrder) {

@@ -63,6 +63,9 @@ TEST(ReadJson, GivesAnObjectOrNothingAndLeavesTheFileAlone) {
         {"UTF-16", std::string("\xFF\xFE{\0}\0", 6), std::nullopt},
         {"lone surrogate", R"({"a": "\ud800"})", std::nullopt},
         {"NUL byte", std::string("{\"a\": \"\0\"}", 10), std::nullopt},
+        {"NUL byte after the value", std::string("{\"theme\":\"black\"}\0junk", 22), std::nullopt},
+        {"NUL byte alone after the value", std::string("{}\0", 3), std::nullopt},
+        {"white space around the value", " \r\n\t{\"a\": 1} \r\n\t", R"({"a":1})"},
         {"nested too deep", nested(JSON_DEPTH_LIMIT + 1), std::nullopt},
         {"hostile nesting", std::string(200000, '['), std::nullopt},
         {"too large", "{\"a\": \"" + big_string + "\"}", std::nullopt},
@@ -81,6 +84,51 @@ TEST(ReadJson, GivesAnObjectOrNothingAndLeavesTheFileAlone) {
         }
         EXPECT_EQ(read_bytes(file), c.bytes);
     }
+}
+
+TEST(ParseJson, TellsWhyATextGivesNoObject) {
+    const std::string large_object = "{\"a\": \"" + std::string(JSON_READ_LIMIT, 'x') + "\"}";
+    const std::string deep_array = std::string(100, '[') + std::string(100, ']');
+    const struct {
+        std::string name;
+        std::string text;
+        JsonFault fault;
+    } cases[] = {
+        {"object", R"({"a": [1]})", JsonFault::none},
+        {"too large, though valid", large_object, JsonFault::too_large},
+        {"too large and broken", std::string(JSON_READ_LIMIT + 1, '{'), JsonFault::too_large},
+        {"too deep, though valid", nested(JSON_DEPTH_LIMIT + 1), JsonFault::too_deep},
+        {"valid object 100,000 deep",
+         "{\"version\": " + std::string(100000, '[') + std::string(100000, ']') + "}",
+         JsonFault::too_deep},
+        {"deep and broken", std::string(200000, '['), JsonFault::malformed},
+        {"deep array", deep_array, JsonFault::not_an_object},
+        {"number", "5", JsonFault::not_an_object},
+        {"byte-order mark", "\xEF\xBB\xBF{}", JsonFault::malformed},
+        {"NUL byte after the value", std::string("{}\0x", 4), JsonFault::malformed},
+        {"text after the value", "{} x", JsonFault::malformed},
+        {"invalid UTF-8", "{\"a\": \"\xFF\"}", JsonFault::malformed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const JsonParse parsed = parse_json(c.text);
+        EXPECT_EQ(parsed.fault, c.fault);
+        EXPECT_EQ(parsed.value.is_object(), c.fault == JsonFault::none);
+        EXPECT_EQ(parsed.message.empty(),
+                  c.fault == JsonFault::none || c.fault == JsonFault::not_an_object)
+            << parsed.message;
+    }
+    EXPECT_EQ(parse_json(std::string("{}\0x", 4)).message, "Unexpected NUL byte at byte 3");
+    EXPECT_TRUE(parse_json("{").message.starts_with("[json.exception.parse_error"));
+
+    // The file reader gives the same faults, and skips one byte-order mark.
+    TempFolder folder;
+    const auto file = folder.path() / "file.json";
+    EXPECT_EQ(read_json_file(file).fault, JsonFault::absent);
+    write_bytes(file, "\xEF\xBB\xBF" + large_object);
+    EXPECT_EQ(read_json_file(file).fault, JsonFault::too_large);
+    write_bytes(file, "\xEF\xBB\xBF" + nested(JSON_DEPTH_LIMIT + 1));
+    EXPECT_EQ(read_json_file(file).fault, JsonFault::too_deep);
 }
 
 TEST(ReadJson, WhatIsNoReadableFileReadsAsAbsent) {
@@ -147,22 +195,22 @@ TEST(AtomicJson, WritesTheTextFormAndReplacesInOneStep) {
 }
 
 TEST(AtomicJson, AFailedWriteLeavesTheOldFileAndNoTemporaryFile) {
+    // The temporary file's name is 13 characters longer than the target's: at 245 characters
+    // the target exists, and its temporary file's name is more than any file system takes,
+    // whoever runs the test.
     TempFolder folder;
-    const auto settings = folder.path() / "settings";
-    const auto file = settings / "preferences.json";
+    const auto file = folder.path() / (std::string(240, 'p') + ".json");
     write_bytes(file, "{\"theme\": \"black\"}");
-    if (!testing::make_read_only(settings)) {
-        GTEST_SKIP() << "permissions do not stop writes here (root, or Windows)";
-    }
+    ASSERT_EQ(read_bytes(file), "{\"theme\": \"black\"}");
     try {
         atomic_json(file, {{"theme", "gray"}});
         FAIL() << "the write succeeded";
     } catch (const SystemError& error) {
         EXPECT_NE(error.code(), 0u);
-        EXPECT_NE(std::string(error.what()).find("preferences.json"), std::string::npos);
+        EXPECT_NE(std::string(error.what()).find("ppp.json"), std::string::npos) << error.what();
     }
     EXPECT_EQ(read_bytes(file), "{\"theme\": \"black\"}");
-    EXPECT_TRUE(temporary_files(settings).empty());
+    EXPECT_TRUE(temporary_files(folder.path()).empty());
 }
 
 TEST(AtomicJson, AFailedReplaceRemovesTheTemporaryFile) {

@@ -1,4 +1,5 @@
 #include "common/errors.h"
+#include "runtime/atomic_file.h"
 #include "runtime/json_file.h"
 #include "runtime/preferences.h"
 #include "runtime/tests/test_files.h"
@@ -238,17 +239,94 @@ TEST_F(PreferencesTest, UnknownThemeIsRefusedAndNothingWritten) {
     EXPECT_EQ(read_bytes(preferences.preferences_path()), R"({"theme": "gray"})");
 }
 
-TEST_F(PreferencesTest, AWriteIntoAReadOnlyFolderLeavesTheOldFile) {
+TEST_F(PreferencesTest, ASettingsFolderThatCannotBeMadeFailsEverySave) {
+    // A file where the settings folder belongs refuses every write, whoever runs the test.
+    write_bytes(settings(), "not a folder");
     const Preferences preferences = installed();
-    preferences.save_theme("black");
-    const std::string before = read_bytes(preferences.preferences_path());
-    if (!testing::make_read_only(settings())) {
-        GTEST_SKIP() << "permissions do not stop writes here (root, or Windows)";
-    }
     EXPECT_THROW(preferences.save_theme("gray"), SystemError);
+    EXPECT_THROW(preferences.save_clipboard_cleanup(true), SystemError);
     EXPECT_THROW(preferences.save_binding(Binding::key("esc")), SystemError);
-    EXPECT_EQ(read_bytes(preferences.preferences_path()), before);
-    EXPECT_TRUE(temporary_files(settings()).empty());
+    EXPECT_FALSE(save_config(preferences, Binding::key("esc")));
+    EXPECT_EQ(read_bytes(settings()), "not a folder");
+    EXPECT_TRUE(temporary_files(appdata()).empty());
+    EXPECT_EQ(preferences.load_theme(), "light-gray");
+}
+
+TEST_F(PreferencesTest, AFileTooLargeOrTooDeepToReadIsNeverReplaced) {
+    // Valid files that the reader refuses only for their size or depth still hold the
+    // user's members: a save must fail rather than replace them with one member.
+    const std::string large =
+        R"({"clipboardCleanup": true, "notes": ")" + std::string(JSON_READ_LIMIT, 'n') + "\"}";
+    const std::string deep = R"({"clipboardCleanup": true, "deep": )" +
+                             std::string(JSON_DEPTH_LIMIT, '[') +
+                             std::string(JSON_DEPTH_LIMIT, ']') + "}";
+    const Preferences preferences = portable();
+    for (const std::string& bytes : {large, deep}) {
+        SCOPED_TRACE(bytes.substr(0, 40));
+        write_bytes(preferences.preferences_path(), bytes);
+        EXPECT_EQ(preferences.load_theme("gray"), "gray");
+        EXPECT_FALSE(preferences.load_clipboard_cleanup());
+        try {
+            preferences.save_theme("black");
+            FAIL() << "the file was replaced";
+        } catch (const SystemError& error) {
+            EXPECT_NE(std::string(error.what()).find("preferences.json"), std::string::npos);
+        }
+        EXPECT_THROW(preferences.save_clipboard_cleanup(false), SystemError);
+        EXPECT_EQ(read_bytes(preferences.preferences_path()), bytes);
+        EXPECT_TRUE(temporary_files(preferences.directory()).empty());
+    }
+    // Broken beyond the depth limit is broken all the same: such a file is replaced.
+    write_bytes(preferences.preferences_path(), "{\"a\": " + std::string(100000, '['));
+    preferences.save_theme("black");
+    EXPECT_EQ(read_bytes(preferences.preferences_path()), "{\r\n  \"theme\": \"black\"\r\n}\r\n");
+}
+
+TEST_F(PreferencesTest, TheStoreRemovesOnlyItsOwnStaleTemporaryFiles) {
+    const auto age = [](const fs::path& path, std::chrono::seconds age) {
+        fs::last_write_time(path, fs::file_time_type::clock::now() - age);
+    };
+    const std::chrono::seconds old = STALE_TEMPORARY_AGE + std::chrono::seconds(30);
+    const struct {
+        std::string name;
+        bool removed;
+    } files[] = {
+        {"button.json.0123abcd.tmp", true},
+        {"preferences.json.deadbeef.tmp", true},
+        {"preferences.json.00000000.tmp", true},
+        {"button.json.ABCDEF01.tmp", false},  // not a name this program makes
+        {"button.json.0123abc.tmp", false},   // one digit short
+        {"button.json.0123abcde.tmp", false}, // one too many
+        {"button.json.tmp", false},
+        {"button.json.0123abcd.tmp.keep", false},
+        {"other.json.0123abcd.tmp", false},
+        {"installed.json.0123abcd.tmp", false},
+        {"notes.tmp", false},
+        {"button.json", false},
+    };
+    for (const fs::path& folder : {program(), settings()}) {
+        for (const auto& file : files) {
+            write_bytes(folder / file.name, "{}");
+            age(folder / file.name, old);
+        }
+        // A young one may be a write that is running in another start; a folder is none of
+        // its files.
+        write_bytes(folder / "preferences.json.0badf00d.tmp", "{}");
+        fs::create_directories(folder / "button.json.11111111.tmp");
+        // MinGW's runtime cannot set a folder's time; natively the folder is old too.
+        std::error_code error;
+        fs::last_write_time(folder / "button.json.11111111.tmp",
+                            fs::file_time_type::clock::now() - old, error);
+    }
+    for (const bool is_installed : {false, true}) {
+        const Preferences preferences = is_installed ? installed() : portable();
+        SCOPED_TRACE(preferences.directory().string());
+        for (const auto& file : files) {
+            EXPECT_NE(fs::exists(preferences.directory() / file.name), file.removed) << file.name;
+        }
+        EXPECT_TRUE(fs::exists(preferences.directory() / "preferences.json.0badf00d.tmp"));
+        EXPECT_TRUE(fs::is_directory(preferences.directory() / "button.json.11111111.tmp"));
+    }
 }
 
 TEST_F(PreferencesTest, MigrateCopiesValidPortableFilesIntoAMissingSettingsFolder) {
@@ -307,11 +385,21 @@ TEST_F(PreferencesTest, MigrateNeverReplacesAndSkipsWhatItCannotUse) {
 }
 
 TEST_F(PreferencesTest, MigrateDoesNothingInAPortableCopy) {
-    const Preferences preferences = portable();
-    write_bytes(program() / "button.json", R"({"kind": "key", "value": "esc"})");
+    // Offered an AppData folder both ways, a portable copy writes nothing there and leaves
+    // its own files exactly as they are (a rewrite would change their text form).
+    const std::string button = R"({"kind": "key", "value": "esc", "extra": 1})";
+    const std::string prefs = R"({"theme": "black"})";
+    write_bytes(program() / "button.json", button);
+    write_bytes(program() / "preferences.json", prefs);
+    const Preferences preferences(program(), appdata(),
+                                  [&](std::string_view) { return appdata(); });
+    ASSERT_FALSE(preferences.installed());
     preferences.migrate();
+    EXPECT_FALSE(fs::exists(appdata()));
+    EXPECT_EQ(read_bytes(program() / "button.json"), button);
+    EXPECT_EQ(read_bytes(program() / "preferences.json"), prefs);
+    EXPECT_TRUE(temporary_files(program()).empty());
     EXPECT_EQ(preferences.load_binding(), Binding::key("esc"));
-    EXPECT_FALSE(fs::exists(settings()));
 }
 
 } // namespace

@@ -23,11 +23,6 @@ public:
     TempFolder& operator=(const TempFolder&) = delete;
     ~TempFolder() {
         std::error_code error;
-        // A test may have left a folder read-only.
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(path_, error)) {
-            std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
-                                         std::filesystem::perm_options::add, error);
-        }
         std::filesystem::remove_all(path_, error);
     }
     const std::filesystem::path& path() const { return path_; }
@@ -58,23 +53,6 @@ inline std::vector<std::string> temporary_files(const std::filesystem::path& fol
         }
     }
     return names;
-}
-
-// Takes away the write permission of `folder`; false when that does not stop a new file
-// there (as for root on Linux, or on Windows, where folders have no such permission).
-inline bool make_read_only(const std::filesystem::path& folder) {
-    namespace fs = std::filesystem;
-    fs::permissions(folder,
-                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
-                    fs::perm_options::remove);
-    const fs::path probe = folder / "probe";
-    { std::ofstream out(probe); }
-    std::error_code error;
-    if (fs::exists(probe, error)) {
-        fs::remove(probe, error);
-        return false;
-    }
-    return true;
 }
 
 } // namespace vantrel::testing

@@ -64,5 +64,26 @@ TEST(SelfCheckReport, SecondaryAndStartupErrorReports) {
         R"({"error":"Vantrel is still closing; close it before continuing","primary":false})");
 }
 
+TEST(SelfCheckReport, TextsThatAreNotUtf8CanStillBeWritten) {
+    // The JSON reader quotes what it last read, so a binary interface file puts raw bytes
+    // into the error text; the JSON writer throws on them.
+    const std::string error = "[json.exception.parse_error.101] parse error at line 1, column 1: "
+                              "syntax error while parsing value - invalid literal; last read: "
+                              "'\x89PNG\xFF'";
+    const std::string replaced = "last read: '\xEF\xBF\xBDPNG\xEF\xBF\xBD'";
+    const Json startup = startup_error_report(error, false);
+    EXPECT_NO_THROW((void)startup.dump());
+    EXPECT_TRUE(startup["error"].get<std::string>().ends_with(replaced));
+
+    MainReportState state;
+    state.error = error;
+    state.config_path = "C:\\Users\\J\xFCrgen\\button.json";
+    state.themes = {"Light \xC0"};
+    const Json main = main_report(state);
+    EXPECT_NO_THROW((void)main.dump());
+    EXPECT_EQ(main["configPath"], "C:\\Users\\J\xEF\xBF\xBDrgen\\button.json");
+    EXPECT_TRUE(main["error"].get<std::string>().ends_with(replaced));
+}
+
 } // namespace
 } // namespace vantrel

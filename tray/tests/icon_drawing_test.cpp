@@ -4,11 +4,13 @@
 #include "image/tests/decode.h"
 #include "tray/icon_drawing.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <random>
 #include <vector>
 
 namespace vantrel {
@@ -95,6 +97,35 @@ TEST(IconDrawingTest, TheIconFileHoldsTheSixSizesEachDrawnOnItsOwn) {
         EXPECT_TRUE(same_pixels(stored, draw_icon(size))) << size;
     }
     EXPECT_THROW(write_ico(dir / "missing" / ICON_FILE_NAME), SystemError);
+    std::filesystem::remove_all(dir);
+}
+
+TEST(IconDrawingTest, TheIconFileIsReplacedInOneStep) {
+    // A second name for the old file shows how it was replaced: written in place, the old
+    // file would change under every reader (and be cut short by a failure midway); moved
+    // over, it stays whole until the new complete file takes its name.
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("vantrel_icon_replace_" + std::to_string(std::random_device()()));
+    std::filesystem::create_directories(dir);
+    const auto path = dir / ICON_FILE_NAME;
+    { std::ofstream(path, std::ios::binary) << "old icon"; }
+    std::filesystem::create_hard_link(path, dir / "old.ico");
+    write_ico(path);
+    const auto read = [](const std::filesystem::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    const std::string old = read(dir / "old.ico");
+    EXPECT_TRUE(old == "old icon") << "the old file changed: now " << old.size() << " bytes";
+    const Bytes expected = icon_file_bytes();
+    EXPECT_TRUE(read(path) == std::string(expected.begin(), expected.end()));
+    std::vector<std::filesystem::path> left;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        left.push_back(entry.path().filename());
+    }
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::filesystem::path>{"old.ico", ICON_FILE_NAME}))
+        << "no temporary file stays";
     std::filesystem::remove_all(dir);
 }
 
