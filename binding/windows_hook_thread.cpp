@@ -1,30 +1,17 @@
 #include "binding/windows_hook_thread.h"
 
-#include "common/errors.h"
-#include "common/windows_text.h"
+#include "common/windows_error.h"
+#include "common/windows_handle.h"
 
-#include <type_traits>
 #include <windows.h>
 #include <wtsapi32.h>
 
 namespace vantrel {
 namespace {
 
-static_assert(std::is_same_v<HookProcedure, HOOKPROC>);
-
 // Set by each hook thread for itself; the hook procedures find their listener through it,
 // since Windows gives them no context pointer.
 thread_local InputListener::Hook* current_hook = nullptr;
-
-SystemError last_error() {
-    const DWORD code = GetLastError();
-    return SystemError(system_message(code), code);
-}
-
-struct DestroyWindowDeleter {
-    void operator()(HWND window) const noexcept { DestroyWindow(window); }
-};
-using Window = std::unique_ptr<std::remove_pointer_t<HWND>, DestroyWindowDeleter>;
 
 // Unlock notices for one window; registering may fail (no session service) and then the
 // window simply hears none.
@@ -45,14 +32,6 @@ private:
     HWND window_;
 };
 
-struct PowerNoticesDeleter {
-    void operator()(HPOWERNOTIFY notify) const noexcept {
-        UnregisterSuspendResumeNotification(notify);
-    }
-};
-// Resume notices, sent to the window itself (a message-only window hears no broadcasts).
-using PowerNotices = std::unique_ptr<std::remove_pointer_t<HPOWERNOTIFY>, PowerNoticesDeleter>;
-
 LRESULT CALLBACK notice_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     if (message == WM_WTSSESSION_CHANGE && wparam == WTS_SESSION_UNLOCK) {
         current_hook->reinstall();
@@ -65,7 +44,7 @@ LRESULT CALLBACK notice_procedure(HWND window, UINT message, WPARAM wparam, LPAR
     return DefWindowProcW(window, message, wparam, lparam);
 }
 
-Window notice_window(const std::wstring& window_class) {
+UniqueWindow notice_window(const std::wstring& window_class) {
     const HINSTANCE instance = GetModuleHandleW(nullptr);
     WNDCLASSEXW description{};
     description.cbSize = sizeof(description);
@@ -73,12 +52,12 @@ Window notice_window(const std::wstring& window_class) {
     description.hInstance = instance;
     description.lpszClassName = window_class.c_str();
     if (!RegisterClassExW(&description) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
-        throw last_error();
+        throw_last_error("Could not register the input listener's window class");
     }
-    Window window(CreateWindowExW(0, window_class.c_str(), L"", 0, 0, 0, 0, 0, HWND_MESSAGE,
-                                  nullptr, instance, nullptr));
+    UniqueWindow window(CreateWindowExW(0, window_class.c_str(), L"", 0, 0, 0, 0, 0, HWND_MESSAGE,
+                                        nullptr, instance, nullptr));
     if (!window) {
-        throw last_error();
+        throw_last_error("Could not create the input listener's window");
     }
     return window;
 }
@@ -91,11 +70,7 @@ std::int64_t now() noexcept {
 
 } // namespace
 
-void InputListener::Hook::Unhook::operator()(void* hook) const noexcept {
-    UnhookWindowsHookEx(static_cast<HHOOK>(hook));
-}
-
-InputListener::Hook::Hook(int type, HookProcedure procedure, std::wstring window_class)
+InputListener::Hook::Hook(int type, HOOKPROC procedure, std::wstring window_class)
     : type_(type), procedure_(procedure), window_class_(std::move(window_class)) {
     LARGE_INTEGER frequency;
     QueryPerformanceFrequency(&frequency);
@@ -143,12 +118,14 @@ void InputListener::Hook::run(std::promise<void>& ready) {
         // Makes the message queue, so that stop's WM_QUIT cannot miss it.
         PeekMessageW(&message, nullptr, WM_USER, WM_USER, PM_NOREMOVE);
         thread_id_ = GetCurrentThreadId();
-        const Window window = notice_window(window_class_);
+        const UniqueWindow window = notice_window(window_class_);
         const SessionNotices session(window.get());
-        const PowerNotices power(
+        // Resume notices, sent to the window itself (a message-only window hears no
+        // broadcasts).
+        const UniquePowerNotify power(
             RegisterSuspendResumeNotification(window.get(), DEVICE_NOTIFY_WINDOW_HANDLE));
         if (!install()) {
-            throw last_error();
+            throw_last_error("Could not install the input hook");
         }
         started = true;
         ready.set_value();
@@ -199,8 +176,8 @@ std::int64_t InputListener::Hook::started() const noexcept {
     return timer ? now() : 0;
 }
 
-std::intptr_t InputListener::Hook::finish(std::int64_t started, int code, std::uintptr_t wparam,
-                                          std::intptr_t lparam) noexcept {
+LRESULT InputListener::Hook::finish(std::int64_t started, int code, WPARAM wparam,
+                                    LPARAM lparam) noexcept {
     const LRESULT result = CallNextHookEx(nullptr, code, wparam, lparam);
     if (started) {
         const double ms = static_cast<double>(now() - started) / ticks_per_ms_;

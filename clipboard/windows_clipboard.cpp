@@ -3,6 +3,7 @@
 #include "clipboard/dib.h"
 #include "clipboard/dib_reader.h"
 #include "common/errors.h"
+#include "common/windows_handle.h"
 
 #include <cstring>
 #include <utility>
@@ -20,28 +21,11 @@ HWND as_hwnd(void* hwnd) {
     return static_cast<HWND>(hwnd);
 }
 
-// A movable global memory block that is freed unless the clipboard took it.
-class GlobalBlock {
-public:
-    GlobalBlock(UINT format, HGLOBAL handle) : format_(format), handle_(handle) {}
-    GlobalBlock(GlobalBlock&& other) noexcept
-        : format_(other.format_), handle_(std::exchange(other.handle_, nullptr)) {}
-    GlobalBlock(const GlobalBlock&) = delete;
-    GlobalBlock& operator=(const GlobalBlock&) = delete;
-    GlobalBlock& operator=(GlobalBlock&&) = delete;
-    ~GlobalBlock() {
-        if (handle_) {
-            GlobalFree(handle_);
-        }
-    }
-    UINT format() const { return format_; }
-    HGLOBAL get() const { return handle_; }
-    // The system owns the block from now on.
-    void release() { handle_ = nullptr; }
-
-private:
-    UINT format_;
-    HGLOBAL handle_;
+// A movable global memory block for one format, freed unless the clipboard took it (then
+// `block.release()`: the system owns it from that moment).
+struct GlobalBlock {
+    UINT format;
+    UniqueGlobal block;
 };
 
 // A locked view of a global memory block, unlocked on every way out.
@@ -98,11 +82,11 @@ private:
 };
 
 GlobalBlock _allocate(UINT format, std::span<const std::uint8_t> data) {
-    GlobalBlock block(format, GlobalAlloc(GMEM_MOVEABLE, data.size()));
-    if (!block.get()) {
+    GlobalBlock block{format, UniqueGlobal(GlobalAlloc(GMEM_MOVEABLE, data.size()))};
+    if (!block.block) {
         throw SystemError("Could not allocate clipboard memory");
     }
-    GlobalView view(block.get());
+    GlobalView view(block.block.get());
     if (!view.data()) {
         throw SystemError("Could not lock clipboard memory");
     }
@@ -139,10 +123,10 @@ std::uint32_t WindowsClipboard::write(std::span<const std::uint8_t> dib,
         throw SystemError("Could not replace clipboard contents");
     }
     for (GlobalBlock& block : blocks) {
-        if (!SetClipboardData(block.format(), block.get())) {
+        if (!SetClipboardData(block.format, block.block.get())) {
             throw SystemError("The clipboard refused the image or its privacy flags");
         }
-        block.release();
+        block.block.release();
     }
     clipboard.close();
     return GetClipboardSequenceNumber();

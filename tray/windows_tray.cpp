@@ -8,12 +8,12 @@
 #include <shellapi.h>
 #include <system_error>
 #include <thread>
-#include <type_traits>
 #include <utility>
 #include <windowsx.h>
 
-#include "capture/windows_gdi.h"
 #include "common/errors.h"
+#include "common/windows_error.h"
+#include "common/windows_gdi.h"
 #include "common/windows_text.h"
 #include "image/convert.h"
 
@@ -26,16 +26,6 @@ constexpr UINT WM_TRAY_STOP = WM_APP + 3;
 constexpr UINT_PTR ID_OPEN = 1;
 constexpr UINT_PTR ID_QUIT = 2;
 constexpr wchar_t WINDOW_CLASS[] = L"Vantrel.TrayWindow";
-
-struct IconDeleter {
-    void operator()(HICON icon) const noexcept { DestroyIcon(icon); }
-};
-using UniqueIcon = std::unique_ptr<std::remove_pointer_t<HICON>, IconDeleter>;
-
-struct MenuDeleter {
-    void operator()(HMENU menu) const noexcept { DestroyMenu(menu); }
-};
-using UniqueMenu = std::unique_ptr<std::remove_pointer_t<HMENU>, MenuDeleter>;
 
 // A colour bitmap with the alpha channel, and a mask that is set where the pixels are fully
 // transparent, for drawing without alpha.
@@ -145,8 +135,7 @@ void WindowsTray::Service::run(std::promise<void>* created) {
             break;
         }
         if (got == -1) {
-            report(TrayEventKind::error,
-                   error_text("The tray icon's message loop failed", GetLastError()));
+            report(TrayEventKind::error, last_error("The tray icon's message loop failed").what());
             stop_here();
             break;
         }
@@ -274,7 +263,7 @@ BOOL WindowsTray::Service::notify(DWORD message, UINT flags) {
 void WindowsTray::Service::show() {
     if (!notify(NIM_ADD, NIF_MESSAGE | NIF_ICON | NIF_TIP | NIF_SHOWTIP)) {
         report(TrayEventKind::error,
-               error_text("The notification area did not accept the icon", GetLastError()));
+               last_error("The notification area did not accept the icon").what());
         return;
     }
     icon_added = true;
@@ -292,7 +281,7 @@ void WindowsTray::Service::show_again() {
     if (!notify(NIM_ADD, NIF_MESSAGE | NIF_ICON | NIF_TIP | NIF_SHOWTIP)) {
         icon_added = false;
         report(TrayEventKind::error,
-               error_text("The notification area did not take the icon back", GetLastError()));
+               last_error("The notification area did not take the icon back").what());
         return;
     }
     notify(NIM_SETVERSION, 0);

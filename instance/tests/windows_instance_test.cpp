@@ -269,7 +269,8 @@ TEST(WindowsInstance, FailedConstructionClosesWhatItCreated) {
         ADD_FAILURE() << "constructed";
     } catch (const SystemError& error) {
         EXPECT_NE(error.code(), 0u);
-        EXPECT_EQ(error.what(), system_message(error.code()));
+        EXPECT_EQ(error.what(),
+                  "Could not create " + name + ".mutex: " + system_message(error.code()));
     }
     for (const char* event : {".activate", ".quit"}) {
         EXPECT_EQ(OpenEventW(SYNCHRONIZE, FALSE, widen(name + event).c_str()), nullptr) << event;
