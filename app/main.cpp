@@ -8,6 +8,7 @@
 #include "common/errors.h"
 #include "common/path_text.h"
 #include "common/program_dir.h"
+#include "common/thread_name.h"
 #include "common/windows_handle.h"
 #include "common/windows_text.h"
 #include "instance/windows_instance.h"
@@ -125,5 +126,6 @@ int start() {
 } // namespace vantrel
 
 int main() {
+    vantrel::name_this_thread("ui"); // Tk, every window and the controller's state
     return vantrel::start();
 }

@@ -4,25 +4,24 @@
 // hook again then. Included only by the listeners' windows_*.cpp.
 #include "binding/input_listener.h"
 #include "common/windows_handle.h"
+#include "common/windows_message_thread.h"
 
 #include <atomic>
 #include <cstdint>
 #include <functional>
-#include <future>
-#include <memory>
 #include <string>
-#include <thread>
 
 namespace vantrel {
 
 struct InputListener::Hook {
-    // `type` is WH_KEYBOARD_LL or WH_MOUSE_LL; `window_class` names the notification window.
-    Hook(int type, HOOKPROC procedure, std::wstring window_class);
+    // `type` is WH_KEYBOARD_LL or WH_MOUSE_LL; `window_class` names the notification window
+    // and `thread_name` the thread.
+    Hook(int type, HOOKPROC procedure, const wchar_t* window_class, const char* thread_name);
     virtual ~Hook();
 
     void start();
     void stop();
-    bool running() const { return thread_.joinable(); }
+    bool running() const { return thread_.thread.joinable(); }
     unsigned installs() const { return installs_.load(); }
 
     // The hook of the calling thread: hook procedures run on the thread that installed them.
@@ -47,16 +46,16 @@ struct InputListener::Hook {
     std::function<void(double)> timer;
 
 private:
-    void run(std::promise<void>& ready);
+    void run(const std::function<void()>& ready);
     void pump() noexcept;
     // Installs the hook; false when the system refused, with its error code kept.
     bool install() noexcept;
 
     const int type_;
     const HOOKPROC procedure_;
-    const std::wstring window_class_;
-    std::thread thread_;
-    unsigned long thread_id_ = 0;
+    const wchar_t* const window_class_;
+    const char* const thread_name_;
+    MessageThread thread_;
     UniqueHook hook_; // used on the hook thread only
     std::atomic<unsigned> installs_{0};
     double ticks_per_ms_ = 0;
