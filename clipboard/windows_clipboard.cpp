@@ -4,6 +4,8 @@
 #include "clipboard/dib_reader.h"
 #include "common/errors.h"
 #include "common/windows_handle.h"
+#include "common/windows_message_thread.h"
+#include "common/windows_message_window.h"
 
 #include <cstring>
 #include <utility>
@@ -94,28 +96,10 @@ GlobalBlock _allocate(UINT format, std::span<const std::uint8_t> data) {
     return block;
 }
 
-} // namespace
-
-WindowsClipboard::WindowsClipboard(void* hwnd)
-    : hwnd_(hwnd), marker_(RegisterClipboardFormatW(L"Vantrel.CopyOwnership.v1")),
-      exclude_(RegisterClipboardFormatW(L"ExcludeClipboardContentFromMonitorProcessing")) {
-    if (marker_ == 0 || exclude_ == 0) {
-        throw SystemError("Could not register clipboard formats");
-    }
-}
-
-std::uint32_t WindowsClipboard::write(std::span<const std::uint8_t> dib,
-                                      const std::optional<OwnershipToken>& token) {
-    static constexpr std::uint8_t EXCLUDED[1] = {0};
-    std::vector<GlobalBlock> blocks;
-    blocks.reserve(3);
-    if (token) {
-        blocks.push_back(_allocate(exclude_, EXCLUDED));
-        blocks.push_back(_allocate(marker_, *token));
-    }
-    blocks.push_back(_allocate(CF_DIB, dib));
-
-    OpenClipboardScope clipboard(as_hwnd(hwnd_), Patience::retry);
+// Puts `blocks` on the clipboard in their order, in one opening with `owner`; gives the
+// sequence number read after closing.
+std::uint32_t place(HWND owner, std::vector<GlobalBlock>& blocks) {
+    OpenClipboardScope clipboard(owner, Patience::retry);
     if (!clipboard.is_open()) {
         throw SystemError(HELD_OPEN);
     }
@@ -130,6 +114,51 @@ std::uint32_t WindowsClipboard::write(std::span<const std::uint8_t> dib,
     }
     clipboard.close();
     return GetClipboardSequenceNumber();
+}
+
+} // namespace
+
+// The owner window's thread does nothing but dispatch: WM_DESTROYCLIPBOARD and the rest get
+// the default answer at once, and no lock is ever taken there.
+struct WindowsClipboard::Owner {
+    HWND window = nullptr;
+    MessageThread thread;
+
+    Owner() {
+        thread =
+            start_message_thread("clipboard_owner", [this](const std::function<void()>& ready) {
+                const MessageWindow owner(L"Vantrel.ClipboardOwner",
+                                          MessageWindow::Kind::message_only, {});
+                window = owner.get();
+                ready();
+                dispatch_until_quit();
+            });
+    }
+    ~Owner() { thread.quit_and_join(); }
+};
+
+WindowsClipboard::WindowsClipboard()
+    : owner_(std::make_unique<Owner>()), hwnd_(owner_->window),
+      marker_(RegisterClipboardFormatW(L"Vantrel.CopyOwnership.v1")),
+      exclude_(RegisterClipboardFormatW(L"ExcludeClipboardContentFromMonitorProcessing")) {
+    if (marker_ == 0 || exclude_ == 0) {
+        throw SystemError("Could not register clipboard formats");
+    }
+}
+
+WindowsClipboard::~WindowsClipboard() = default;
+
+std::uint32_t WindowsClipboard::write(std::span<const std::uint8_t> dib,
+                                      const std::optional<OwnershipToken>& token) {
+    static constexpr std::uint8_t EXCLUDED[1] = {0};
+    std::vector<GlobalBlock> blocks;
+    blocks.reserve(3);
+    if (token) {
+        blocks.push_back(_allocate(exclude_, EXCLUDED));
+        blocks.push_back(_allocate(marker_, *token));
+    }
+    blocks.push_back(_allocate(CF_DIB, dib));
+    return place(as_hwnd(hwnd_), blocks);
 }
 
 ClearResult WindowsClipboard::clear_if_owned(const OwnershipToken& token, std::uint32_t sequence) {
@@ -158,7 +187,9 @@ ClearResult WindowsClipboard::clear_if_owned(const OwnershipToken& token, std::u
 }
 
 void copy_image_to_clipboard(const Image& image) {
-    WindowsClipboard(GetDesktopWindow()).write(image_to_dib(image), std::nullopt);
+    std::vector<GlobalBlock> blocks;
+    blocks.push_back(_allocate(CF_DIB, image_to_dib(image)));
+    place(GetDesktopWindow(), blocks);
 }
 
 std::optional<Image> read_clipboard_image(void* hwnd) {

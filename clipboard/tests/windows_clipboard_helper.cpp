@@ -22,10 +22,9 @@ std::uint8_t channel(const char* text) {
 }
 
 int copy(char** args) {
-    const testing::HiddenWindow window;
     const Image image(PixelMode::rgb, std::stoi(args[0]), std::stoi(args[1]),
                       Color{channel(args[2]), channel(args[3]), channel(args[4])});
-    WindowsClipboard(window.hwnd()).write(image_to_dib(image), std::nullopt);
+    WindowsClipboard().write(image_to_dib(image), std::nullopt);
     return 0;
 }
 

@@ -11,8 +11,8 @@
 //   copy loses its owner (GetClipboardOwner gives null) when the helper exits: every check
 //   happens while this test process is alive.
 // - EmptyClipboard sends WM_DESTROYCLIPBOARD to the previous owner and waits for it, up to
-//   five seconds: the owner's thread must keep dispatching messages (the waits in
-//   windows_test_support.cpp do).
+//   five seconds: the owner's thread must keep dispatching messages. The backend's window
+//   has a thread of its own for that; the helper's hold waits dispatch too.
 // - Two processes that open the clipboard with no window do not exclude each other: every
 //   opening here uses a real window.
 #include "clipboard/clipboard_cleanup.h"
@@ -22,8 +22,10 @@
 #include "clipboard/windows_clipboard.h"
 #include "common/errors.h"
 #include "common/program_dir.h"
+#include "common/windows_handle.h"
 #include "image/convert.h"
 #include "tests/support/child_process.h"
+#include "tests/support/thread_names.h"
 
 #include <cstring>
 #include <functional>
@@ -158,15 +160,21 @@ class WindowsClipboardTest : public ::testing::Test {
 protected:
     std::optional<Image> clipboard_image() { return read_clipboard_image(window.hwnd()); }
 
+    // The test's own window, for looking at the clipboard.
     testing::HiddenWindow window;
-    WindowsClipboard backend{window.hwnd()};
+    WindowsClipboard backend;
     const Image blue = Image(PixelMode::rgb, 80, 60, BLUE);
 };
 
 TEST_F(WindowsClipboardTest, PlainWritePlacesOnlyTheBitmap) {
     const std::uint32_t sequence = backend.write(image_to_dib(blue), std::nullopt);
     EXPECT_EQ(sequence, GetClipboardSequenceNumber());
-    EXPECT_EQ(GetClipboardOwner(), as_hwnd(window.hwnd()));
+    // The backend's own window, on a thread of its own.
+    const HWND owner = as_hwnd(backend.hwnd());
+    EXPECT_EQ(GetClipboardOwner(), owner);
+    const DWORD owner_thread = GetWindowThreadProcessId(owner, nullptr);
+    EXPECT_NE(owner_thread, GetCurrentThreadId());
+    EXPECT_EQ(testing::thread_name(owner_thread), "clipboard_owner");
     EXPECT_FALSE(clipboard_has_format(backend.exclude()));
     EXPECT_FALSE(clipboard_has_format(backend.marker()));
     // The system may offer CF_BITMAP and CF_DIBV5 made from the bitmap; nothing else.
@@ -217,7 +225,8 @@ TEST_F(WindowsClipboardTest, ClearIfOwnedAnswersByOwnerSequenceAndToken) {
         ClearResult result;
     };
     const auto marked_copy = [&](const Bytes& payload) {
-        const std::uint32_t sequence = place_block(window.hwnd(), backend.marker(), payload);
+        // As the backend's window, so that only the block itself differs.
+        const std::uint32_t sequence = place_block(backend.hwnd(), backend.marker(), payload);
         return std::pair{token, sequence};
     };
     const std::vector<Row> rows = {
@@ -302,15 +311,16 @@ TEST_F(WindowsClipboardTest, AnotherProgramHoldingTheClipboardOpen) {
     EXPECT_EQ(backend.clear_if_owned(token, sequence), ClearResult::cleared);
 }
 
-// As in the program: the window belongs to one thread (the UI thread, which keeps
-// dispatching messages) and another thread (the capture worker) writes and clears with it.
-// Each write after the first empties a copy that the window owns, which sends the window
-// WM_DESTROYCLIPBOARD across threads.
-TEST_F(WindowsClipboardTest, WorkerThreadWritesAndClearsWithAnotherThreadsWindow) {
+// The case that hung: the thread that built the backend (the UI thread) waits, without
+// dispatching messages, for what a worker is doing with the clipboard (in the program: for
+// the cleanup lock that the worker holds across its write). Every write after the first
+// empties a copy the backend's window owns, and EmptyClipboard waits for that window's thread
+// to answer WM_DESTROYCLIPBOARD: the window must not belong to the waiting thread. (Wine gives
+// up after 5 s, Windows never.)
+TEST_F(WindowsClipboardTest, AWorkerCopiesWhileTheThreadThatBuiltTheBackendWaits) {
     double now = 0;
-    ClipboardCleanup cleanup(std::make_unique<WindowsClipboard>(window.hwnd()), true,
-                             [&now] { return now; });
-    testing::NamedEvent done(testing::unique_name("done"));
+    ClipboardCleanup cleanup(std::make_unique<WindowsClipboard>(), true, [&now] { return now; });
+    const UniqueHandle done(CreateEventW(nullptr, TRUE, FALSE, nullptr));
     std::optional<ClearResult> result;
     std::string error;
     std::thread worker([&] {
@@ -323,11 +333,12 @@ TEST_F(WindowsClipboardTest, WorkerThreadWritesAndClearsWithAnotherThreadsWindow
         } catch (const std::exception& e) {
             error = e.what();
         }
-        done.set();
+        SetEvent(done.get());
     });
-    const bool finished = done.wait(30000);
+    // Well below Wine's 5 s; the copies take milliseconds.
+    const bool finished = WaitForSingleObject(done.get(), 4000) == WAIT_OBJECT_0;
     worker.join();
-    ASSERT_TRUE(finished);
+    EXPECT_TRUE(finished) << "the worker's copies waited for this thread";
     EXPECT_EQ(error, "");
     EXPECT_EQ(result, ClearResult::cleared);
     EXPECT_FALSE(clipboard_image());
@@ -336,8 +347,7 @@ TEST_F(WindowsClipboardTest, WorkerThreadWritesAndClearsWithAnotherThreadsWindow
 // The policy over the real clipboard on a synthetic clock, as the self-check plays it.
 TEST_F(WindowsClipboardTest, CleanupExpiresOnlyItsOwnCopy) {
     double now = 0;
-    auto owned = std::make_unique<WindowsClipboard>(window.hwnd());
-    ClipboardCleanup cleanup(std::move(owned), true, [&now] { return now; });
+    ClipboardCleanup cleanup(std::make_unique<WindowsClipboard>(), true, [&now] { return now; });
     const Image red(PixelMode::rgb, 80, 60, RED);
 
     cleanup.copy(image_to_dib(blue));
