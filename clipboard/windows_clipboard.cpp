@@ -1,11 +1,10 @@
 #include "clipboard/windows_clipboard.h"
 
-#include "clipboard/dib.h"
-#include "clipboard/dib_reader.h"
 #include "common/errors.h"
 #include "common/windows_handle.h"
 #include "common/windows_message_thread.h"
 #include "common/windows_message_window.h"
+#include "image/dib.h"
 
 #include <cstring>
 #include <utility>

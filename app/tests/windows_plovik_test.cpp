@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app/plovik.h"
-#include "clipboard/dib.h"
+#include "image/dib.h"
 #include "common/program_dir.h"
 #include "runtime/json_file.h"
 #include "tests/support/error_box.h"

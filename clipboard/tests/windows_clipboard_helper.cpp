@@ -4,9 +4,9 @@
 //                                                      READY, and keeps it open until the
 //                                                      event RELEASE is set (at most 60 s)
 // Exit status 0 on success; otherwise 1 with the reason on stderr.
-#include "clipboard/dib.h"
 #include "clipboard/tests/windows_test_support.h"
 #include "clipboard/windows_clipboard.h"
+#include "image/dib.h"
 
 #include <cstdio>
 #include <exception>

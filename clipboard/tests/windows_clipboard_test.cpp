@@ -16,15 +16,15 @@
 // - Two processes that open the clipboard with no window do not exclude each other: every
 //   opening here uses a real window.
 #include "clipboard/clipboard_cleanup.h"
-#include "clipboard/dib.h"
-#include "clipboard/tests/test_images.h"
 #include "clipboard/tests/windows_test_support.h"
 #include "clipboard/windows_clipboard.h"
 #include "common/errors.h"
 #include "common/program_dir.h"
 #include "common/windows_handle.h"
 #include "image/convert.h"
+#include "image/dib.h"
 #include "tests/support/child_process.h"
+#include "tests/support/test_images.h"
 #include "tests/support/thread_names.h"
 
 #include <cstring>

@@ -1,7 +1,9 @@
 #include "common/errors.h"
 #include "common/numbers.h"
+#include "image/little_endian.h"
 #include "image/png.h"
-#include "image/tests/decode.h"
+#include "tests/support/image_decode.h"
+#include "tests/support/test_images.h"
 #include "tray/icon_drawing.h"
 
 #include <cmath>
@@ -82,13 +84,13 @@ TEST(IconDrawingTest, TheIconFileHoldsTheSixSizesEachDrawnOnItsOwn) {
         ico.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
     } // closed before the folder is removed: Windows refuses to delete open files
     ASSERT_GE(ico.size(), 6u + 16 * 6);
-    EXPECT_EQ(ico[4] | ico[5] << 8, 6);
+    EXPECT_EQ(get_le16(ico.data() + 4), 6);
     for (std::size_t i = 0; i < ICON_FILE_SIZES.size(); ++i) {
         const int size = ICON_FILE_SIZES[i];
         const std::size_t entry = 6 + 16 * i;
         EXPECT_EQ(ico[entry], size == 256 ? 0 : size);
-        const std::uint32_t length = ico[entry + 8] | ico[entry + 9] << 8 | ico[entry + 10] << 16;
-        const std::uint32_t offset = ico[entry + 12] | ico[entry + 13] << 8 | ico[entry + 14] << 16;
+        const std::uint32_t length = get_le32(ico.data() + entry + 8);
+        const std::uint32_t offset = get_le32(ico.data() + entry + 12);
         ASSERT_LE(std::size_t{offset} + length, ico.size());
         const Image stored =
             decode_image(std::span<const std::uint8_t>(ico.data() + offset, length));
