@@ -2,10 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "app/plovik.h"
-#include "image/dib.h"
 #include "common/program_dir.h"
+#include "image/dib.h"
 #include "runtime/json_file.h"
 #include "tests/support/error_box.h"
+#include "tests/support/temp_folder.h"
 
 #include <chrono>
 #include <filesystem>
@@ -21,17 +22,11 @@ namespace fs = std::filesystem;
 class PlovikTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               (std::string("vantrel-plovik-") +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        folder_.emplace();
+        dir_ = folder_->path();
         preferences_.emplace(dir_);
     }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
-    }
+    void TearDown() override { folder_.reset(); }
     std::unique_ptr<Plovik> make(std::optional<CommandLineOptions> smoke = std::nullopt) {
         return std::make_unique<Plovik>(*preferences_, nullptr, smoke,
                                         program_dir().parent_path() / "bin");
@@ -44,6 +39,7 @@ protected:
         smoke.smoke_hold_seconds = hold_seconds;
         return smoke;
     }
+    std::optional<testing::TempFolder> folder_; // a fresh one per test
     fs::path dir_;
     std::optional<Preferences> preferences_;
 };

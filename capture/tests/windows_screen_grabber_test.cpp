@@ -9,6 +9,7 @@
 
 #include "capture/windows_dpi.h"
 #include "common/errors.h"
+#include "tests/support/windows_test_window.h"
 
 namespace vantrel {
 namespace {
@@ -19,33 +20,21 @@ constexpr Color GREEN{10, 200, 30, 255};
 class ColourWindow {
 public:
     ColourWindow(RECT rect, Color colour)
-        : brush_(CreateSolidBrush(RGB(colour.r, colour.g, colour.b))) {
-        WNDCLASSEXW cls{};
-        cls.cbSize = sizeof(cls);
-        cls.lpfnWndProc = DefWindowProcW;
-        cls.hInstance = GetModuleHandleW(nullptr);
-        cls.hbrBackground = brush_;
-        cls.lpszClassName = L"VantrelGrabTestColour";
-        RegisterClassExW(&cls); // fails harmlessly when an earlier window registered it
-        hwnd_ = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, cls.lpszClassName, L"", WS_POPUP,
-                                rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
-                                nullptr, nullptr, cls.hInstance, nullptr);
-        // An earlier registration holds an earlier brush: paint with this one.
-        SetClassLongPtrW(hwnd_, GCLP_HBRBACKGROUND, reinterpret_cast<LONG_PTR>(brush_));
-        ShowWindow(hwnd_, SW_SHOWNOACTIVATE);
-        UpdateWindow(hwnd_);
-    }
-    ~ColourWindow() {
-        DestroyWindow(hwnd_);
-        DeleteObject(brush_);
-    }
-    ColourWindow(const ColourWindow&) = delete;
-    ColourWindow& operator=(const ColourWindow&) = delete;
-    HWND hwnd() const { return hwnd_; }
+        : brush_(CreateSolidBrush(RGB(colour.r, colour.g, colour.b))),
+          window_(rect,
+                  [this](HWND hwnd, UINT message, WPARAM wparam, LPARAM) -> std::optional<LRESULT> {
+                      if (message != WM_ERASEBKGND) {
+                          return std::nullopt;
+                      }
+                      RECT client{};
+                      GetClientRect(hwnd, &client);
+                      FillRect(reinterpret_cast<HDC>(wparam), &client, brush_.get());
+                      return 1;
+                  }) {}
 
 private:
-    HBRUSH brush_;
-    HWND hwnd_ = nullptr;
+    UniqueGdi<HBRUSH> brush_;
+    testing::TestWindow window_; // after the brush it paints with
 };
 
 void pump_messages() {

@@ -5,7 +5,6 @@
 // watches GetOpenClipboardWindow, which needs no opening of its own and so cannot make the
 // write wait, and times each stretch in which the writer's window has the clipboard open;
 // its polling competes with the writer, so that figure errs high. Milliseconds.
-#include "clipboard/tests/windows_test_support.h"
 #include "clipboard/windows_clipboard.h"
 #include "image/dib.h"
 #include "tests/support/test_images.h"

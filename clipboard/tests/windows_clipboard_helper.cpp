@@ -4,9 +4,10 @@
 //                                                      READY, and keeps it open until the
 //                                                      event RELEASE is set (at most 60 s)
 // Exit status 0 on success; otherwise 1 with the reason on stderr.
-#include "clipboard/tests/windows_test_support.h"
 #include "clipboard/windows_clipboard.h"
 #include "image/dib.h"
+#include "tests/support/named_event.h"
+#include "tests/support/windows_test_window.h"
 
 #include <cstdio>
 #include <exception>
@@ -29,10 +30,10 @@ int copy(char** args) {
 }
 
 int hold(const std::string& ready, const std::string& release) {
-    const testing::HiddenWindow window;
+    const testing::TestWindow window;
     testing::NamedEvent ready_event(ready);
     testing::NamedEvent release_event(release);
-    for (int attempt = 0; !OpenClipboard(static_cast<HWND>(window.hwnd())); ++attempt) {
+    for (int attempt = 0; !OpenClipboard(window.get()); ++attempt) {
         if (attempt == 200) {
             std::fputs("could not open the clipboard\n", stderr);
             return 1;

@@ -16,7 +16,6 @@
 // - Two processes that open the clipboard with no window do not exclude each other: every
 //   opening here uses a real window.
 #include "clipboard/clipboard_cleanup.h"
-#include "clipboard/tests/windows_test_support.h"
 #include "clipboard/windows_clipboard.h"
 #include "common/errors.h"
 #include "common/program_dir.h"
@@ -24,8 +23,10 @@
 #include "image/convert.h"
 #include "image/dib.h"
 #include "tests/support/child_process.h"
+#include "tests/support/named_event.h"
 #include "tests/support/test_images.h"
 #include "tests/support/thread_names.h"
+#include "tests/support/windows_test_window.h"
 
 #include <cstring>
 #include <functional>
@@ -158,10 +159,10 @@ private:
 
 class WindowsClipboardTest : public ::testing::Test {
 protected:
-    std::optional<Image> clipboard_image() { return read_clipboard_image(window.hwnd()); }
+    std::optional<Image> clipboard_image() { return read_clipboard_image(window.get()); }
 
     // The test's own window, for looking at the clipboard.
-    testing::HiddenWindow window;
+    testing::TestWindow window;
     WindowsClipboard backend;
     const Image blue = Image(PixelMode::rgb, 80, 60, BLUE);
 };
@@ -178,7 +179,7 @@ TEST_F(WindowsClipboardTest, PlainWritePlacesOnlyTheBitmap) {
     EXPECT_FALSE(clipboard_has_format(backend.exclude()));
     EXPECT_FALSE(clipboard_has_format(backend.marker()));
     // The system may offer CF_BITMAP and CF_DIBV5 made from the bitmap; nothing else.
-    std::vector<UINT> placed = formats_on_clipboard(window.hwnd());
+    std::vector<UINT> placed = formats_on_clipboard(window.get());
     std::erase_if(placed, [](UINT f) { return f == CF_BITMAP || f == CF_DIBV5; });
     EXPECT_EQ(placed, std::vector<UINT>{CF_DIB});
 }
@@ -189,15 +190,15 @@ TEST_F(WindowsClipboardTest, MarkedWritePlacesExclusionOwnershipAndBitmapInOrder
     EXPECT_TRUE(clipboard_has_format(backend.exclude()));
     EXPECT_TRUE(clipboard_has_format(backend.marker()));
     const std::vector<UINT> ours = {backend.exclude(), backend.marker(), CF_DIB};
-    EXPECT_EQ(only(formats_on_clipboard(window.hwnd()), ours), ours);
+    EXPECT_EQ(only(formats_on_clipboard(window.get()), ours), ours);
 
-    const Bytes exclusion = block_on_clipboard(window.hwnd(), backend.exclude());
+    const Bytes exclusion = block_on_clipboard(window.get(), backend.exclude());
     ASSERT_GE(exclusion.size(), 1u);
     EXPECT_EQ(exclusion[0], 0);
-    const Bytes marker = block_on_clipboard(window.hwnd(), backend.marker());
+    const Bytes marker = block_on_clipboard(window.get(), backend.marker());
     ASSERT_GE(marker.size(), TOKEN_SIZE);
     EXPECT_TRUE(std::equal(token.begin(), token.end(), marker.begin()));
-    EXPECT_EQ(block_on_clipboard(window.hwnd(), CF_DIB), image_to_dib(blue));
+    EXPECT_EQ(block_on_clipboard(window.get(), CF_DIB), image_to_dib(blue));
 }
 
 TEST_F(WindowsClipboardTest, ImagesReadBackByteForByteAndRgbaAsRgb) {

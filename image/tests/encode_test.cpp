@@ -5,6 +5,7 @@
 #include "image/little_endian.h"
 #include "image/png.h"
 #include "tests/support/image_decode.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/test_images.h"
 
 #include <filesystem>
@@ -74,8 +75,8 @@ TEST(EncodeTest, IcoListsEveryImageAsAPngEntryWithItsAlpha) {
 }
 
 TEST(EncodeTest, WriteFileReplacesTheFileOrNamesWhyNot) {
-    const auto dir = std::filesystem::temp_directory_path() / "vantrel_encode_test";
-    std::filesystem::create_directories(dir);
+    const testing::TempFolder folder;
+    const auto& dir = folder.path();
     const auto path = dir / "out.bin";
     write_file(path, Bytes(100, 1));
     const Bytes small = {1, 2, 3};
@@ -87,7 +88,6 @@ TEST(EncodeTest, WriteFileReplacesTheFileOrNamesWhyNot) {
     } catch (const SystemError& e) {
         EXPECT_NE(std::string(e.what()).find("out.bin"), std::string::npos) << e.what();
     }
-    std::filesystem::remove_all(dir);
 }
 
 } // namespace

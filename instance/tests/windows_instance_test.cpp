@@ -3,6 +3,7 @@
 #include "common/windows_text.h"
 #include "instance/windows_instance.h"
 #include "tests/support/child_process.h"
+#include "tests/support/named_event.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@ namespace vantrel {
 namespace {
 
 using testing::ChildProcess;
+using testing::NamedEvent;
 
 // Object names of this test alone, so that neither a running Vantrel nor another test is hit.
 std::string test_name(const std::string& suffix = "") {
@@ -46,20 +48,6 @@ std::string final_output(ChildProcess& child) {
     EXPECT_EQ(child.wait(20000).value_or(-1), 0);
     return child.standard_output() + child.standard_error();
 }
-
-// A manual-reset event that the test sets and the holders wait on.
-class NamedEvent {
-public:
-    explicit NamedEvent(const std::string& name)
-        : handle_(CreateEventW(nullptr, TRUE, FALSE, widen(name).c_str())) {}
-    ~NamedEvent() { CloseHandle(handle_); }
-    NamedEvent(const NamedEvent&) = delete;
-    NamedEvent& operator=(const NamedEvent&) = delete;
-    void set() { SetEvent(handle_); }
-
-private:
-    HANDLE handle_;
-};
 
 std::vector<std::string> texts(const std::vector<InstanceRequest>& requests) {
     std::vector<std::string> out;

@@ -3,6 +3,7 @@
 #include "image/little_endian.h"
 #include "image/png.h"
 #include "tests/support/image_decode.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/test_images.h"
 #include "tray/icon_drawing.h"
 
@@ -74,8 +75,8 @@ TEST(IconDrawingTest, TheBracketsStayVisibleDownTo16Pixels) {
 }
 
 TEST(IconDrawingTest, TheIconFileHoldsTheSixSizesEachDrawnOnItsOwn) {
-    const auto dir = std::filesystem::temp_directory_path() / "vantrel_icon_test";
-    std::filesystem::create_directories(dir);
+    const testing::TempFolder folder;
+    const auto& dir = folder.path();
     const auto path = dir / ICON_FILE_NAME;
     EXPECT_EQ(write_ico(path), path);
     Bytes ico;
@@ -97,7 +98,6 @@ TEST(IconDrawingTest, TheIconFileHoldsTheSixSizesEachDrawnOnItsOwn) {
         EXPECT_TRUE(same_pixels(stored, draw_icon(size))) << size;
     }
     EXPECT_THROW(write_ico(dir / "missing" / ICON_FILE_NAME), SystemError);
-    std::filesystem::remove_all(dir);
 }
 
 // For a person to look at: build/<preset>/tests/icon_preview/icon_<size>.png.

@@ -1,24 +1,9 @@
 #pragma once
-// Test support for the Win32 clipboard tests and their helper program. Handles are void*
-// so that users need no <windows.h>.
+// A named manual-reset event, for handshakes between a test and a helper process.
 #include <string>
 
 namespace vantrel::testing {
 
-// A plain hidden top-level window, destroyed with this object: a real clipboard owner.
-class HiddenWindow {
-public:
-    HiddenWindow();
-    ~HiddenWindow();
-    HiddenWindow(const HiddenWindow&) = delete;
-    HiddenWindow& operator=(const HiddenWindow&) = delete;
-    void* hwnd() const { return hwnd_; }
-
-private:
-    void* hwnd_;
-};
-
-// A named manual-reset event, for handshakes between a test and its helper.
 class NamedEvent {
 public:
     explicit NamedEvent(const std::string& name);

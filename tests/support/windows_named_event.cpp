@@ -1,37 +1,16 @@
-#include "clipboard/tests/windows_test_support.h"
-
-#include "common/errors.h"
+#include "common/windows_error.h"
 #include "common/windows_text.h"
 #include "tests/support/message_wait.h"
+#include "tests/support/named_event.h"
 
 #include <windows.h>
 
 namespace vantrel::testing {
-namespace {
-
-[[noreturn]] void fail(const std::string& what) {
-    const DWORD code = GetLastError();
-    throw SystemError(what + ": " + system_message(code), code);
-}
-
-} // namespace
-
-HiddenWindow::HiddenWindow()
-    : hwnd_(CreateWindowExW(0, L"STATIC", L"vantrel clipboard test", WS_POPUP, 0, 0, 1, 1, nullptr,
-                            nullptr, GetModuleHandleW(nullptr), nullptr)) {
-    if (!hwnd_) {
-        fail("CreateWindowExW");
-    }
-}
-
-HiddenWindow::~HiddenWindow() {
-    DestroyWindow(static_cast<HWND>(hwnd_));
-}
 
 NamedEvent::NamedEvent(const std::string& name)
     : handle_(CreateEventW(nullptr, TRUE, FALSE, widen(name).c_str())) {
     if (!handle_) {
-        fail("CreateEventW " + name);
+        throw_last_error("CreateEventW " + name);
     }
 }
 

@@ -1,0 +1,21 @@
+#pragma once
+// A window of the calling thread for tests, made with the program's own hidden-window helper
+// (one class, registered once): a plain clipboard owner when hidden, a known thing on the
+// screen when shown.
+#include "common/windows_message_window.h"
+
+namespace vantrel::testing {
+
+class TestWindow {
+public:
+    // Hidden when `rect` is empty; otherwise shown at `rect` (screen coordinates), above
+    // every other window, without taking the focus. Its messages go to `handler`.
+    explicit TestWindow(RECT rect = {}, MessageWindow::Handler handler = {});
+
+    HWND get() const noexcept { return window_.get(); }
+
+private:
+    MessageWindow window_;
+};
+
+} // namespace vantrel::testing
