@@ -38,6 +38,40 @@ TEST(IconDrawingTest, StrokesAreHeavierUpTo32Pixels) {
     }
 }
 
+// The white across an arm, pixel by pixel along a row (or a column) within `reach` of
+// (x, y): edge pixels count by their coverage, so this is the line's width in pixels.
+double stroke_across(const Image& image, int x, int y, bool along_row, int reach) {
+    double white = 0;
+    for (int d = -reach; d <= reach; ++d) {
+        const Color c = along_row ? image.pixel(x + d, y) : image.pixel(x, y + d);
+        white += c.r / 255.0;
+    }
+    return white;
+}
+
+// Measured on the pixels: the lines of the large drawing are 15 pixels wide for a 16-pixel
+// icon and 33 for a 48-pixel one, and the reduced 256-pixel icon keeps 174 / 8 of its own.
+TEST(IconDrawingTest, TheDrawnStrokesHaveTheirWidths) {
+    struct Case {
+        int size;
+        bool large; // the drawing before its reduction
+        double width;
+    };
+    const std::vector<Case> cases = {
+        {16, true, 15}, {48, true, 33}, {256, false, 174.0 / ICON_SUPERSAMPLING}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        const Image image = c.large ? draw_large_icon(c.size) : draw_icon(c.size);
+        const double s = image.width();
+        const int reach = static_cast<int>(c.width);
+        const auto at = [&](double f) { return static_cast<int>(f * s); };
+        // The first bracket's vertical arm across a row, the second's horizontal arm across a
+        // column, both halfway along the arm.
+        EXPECT_NEAR(stroke_across(image, at(ICON_CROP_LO), at(0.45), true, reach), c.width, 0.5);
+        EXPECT_NEAR(stroke_across(image, at(0.45), at(ICON_CROP_LO), false, reach), c.width, 0.5);
+    }
+}
+
 TEST(IconDrawingTest, TheSquareIsOpaqueBlackInsideAndClearOutside) {
     const Image icon = draw_icon(256);
     ASSERT_EQ(icon.size(), (Size{256, 256}));
