@@ -145,9 +145,11 @@ public:
     HeldOpen(const HeldOpen&) = delete;
     HeldOpen& operator=(const HeldOpen&) = delete;
     void release() {
-        release_event_.set();
+        let_go();
         helper_.wait(20000);
     }
+    // Tells the helper to close the clipboard, without waiting for it; any thread.
+    void let_go() { release_event_.set(); }
 
 private:
     std::string ready_;
@@ -310,6 +312,31 @@ TEST_F(WindowsClipboardTest, AnotherProgramHoldingTheClipboardOpen) {
     // "busy" decided nothing: the copy is still there, and still ours to clear.
     EXPECT_EQ(GetClipboardSequenceNumber(), sequence);
     EXPECT_EQ(backend.clear_if_owned(token, sequence), ClearResult::cleared);
+}
+
+// Another program that holds the clipboard only briefly: the write's retries (10, 50 ms
+// apart) outlast it, and the copy goes on.
+TEST_F(WindowsClipboardTest, AWriteOutlastsAProgramThatHoldsTheClipboardBriefly) {
+    const Image image = patterned(PixelMode::rgb, 30, 20);
+    HeldOpen held;
+    std::thread letting_go([&] {
+        Sleep(120); // a few attempts in, well inside the budget
+        held.let_go();
+    });
+    std::uint32_t sequence = 0;
+    std::string error;
+    try {
+        sequence = backend.write(image_to_dib(image), std::nullopt);
+    } catch (const std::exception& e) {
+        error = e.what();
+    }
+    letting_go.join();
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(sequence, GetClipboardSequenceNumber());
+    EXPECT_EQ(GetClipboardOwner(), as_hwnd(backend.hwnd()));
+    const std::optional<Image> back = clipboard_image();
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(same_pixels(*back, image));
 }
 
 // The case that hung: the thread that built the backend (the UI thread) waits, without
