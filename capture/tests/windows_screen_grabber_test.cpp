@@ -3,6 +3,8 @@
 #include <windows.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <thread>
 #include <vector>
@@ -16,26 +18,7 @@ namespace {
 
 constexpr Color GREEN{10, 200, 30, 255};
 
-// A borderless topmost window filled with one colour at a known place on the screen.
-class ColourWindow {
-public:
-    ColourWindow(RECT rect, Color colour)
-        : brush_(CreateSolidBrush(RGB(colour.r, colour.g, colour.b))),
-          window_(rect,
-                  [this](HWND hwnd, UINT message, WPARAM wparam, LPARAM) -> std::optional<LRESULT> {
-                      if (message != WM_ERASEBKGND) {
-                          return std::nullopt;
-                      }
-                      RECT client{};
-                      GetClientRect(hwnd, &client);
-                      FillRect(reinterpret_cast<HDC>(wparam), &client, brush_.get());
-                      return 1;
-                  }) {}
-
-private:
-    UniqueGdi<HBRUSH> brush_;
-    testing::TestWindow window_; // after the brush it paints with
-};
+using testing::ColourWindow;
 
 void pump_messages() {
     MSG msg;
@@ -153,6 +136,48 @@ TEST_F(ScreenGrabberTest, TheGrabJobShadesTheRealGrabAndFollowsAReplacedEntry) {
 
     grabber.set_grab_all({});
     EXPECT_EQ(grabber.grab_all().pixel(left, top), GREEN);
+}
+
+// With a monitor left of the primary (the session that scripts set up for it gives the
+// expected bounds in VANTREL_EXPECT_SCREEN, "x,y,width,height"), the virtual screen starts at
+// a negative x and the grab's pixel (0, 0) is that corner, not the primary's.
+TEST_F(ScreenGrabberTest, AMonitorLeftOfThePrimaryComesFirstInTheGrab) {
+    const char* expected = std::getenv("VANTREL_EXPECT_SCREEN");
+    if (!expected) {
+        if (screen.x >= 0) {
+            GTEST_SKIP() << "no monitor left of the primary in this session";
+        }
+    } else {
+        ScreenBounds wanted{};
+        ASSERT_EQ(std::sscanf(expected, "%d,%d,%d,%d", &wanted.x, &wanted.y, &wanted.width,
+                              &wanted.height),
+                  4)
+            << expected;
+        ASSERT_EQ(screen, wanted);
+    }
+    ASSERT_LT(screen.x, 0);
+    ASSERT_GE(GetSystemMetrics(SM_CMONITORS), 2);
+    // One window on the left monitor, one on the primary.
+    constexpr Color BLUE{20, 40, 220, 255};
+    const RECT on_left{screen.x + 100, 150, screen.x + 180, 230};
+    ColourWindow left_window(on_left, BLUE);
+    ColourWindow primary_window(WINDOW, GREEN);
+    const int left_x = on_left.left - screen.x; // 100: from the virtual screen's corner
+    ScreenGrabber grabber;
+    grab_until(screen, [&](const Image& image) {
+        return image.pixel(left_x, 150) == BLUE && image.pixel(left, top) == GREEN;
+    });
+    const Image shot = grabber.grab_all();
+    ASSERT_EQ(shot.size(), (Size{screen.width, screen.height}));
+    EXPECT_EQ(shot.pixel(left_x, 150), BLUE);
+    EXPECT_EQ(shot.pixel(left_x + 79, 229), BLUE);
+    EXPECT_NE(shot.pixel(left_x - 1, 150), BLUE);
+    EXPECT_EQ(shot.pixel(left, top), GREEN);
+    EXPECT_EQ(shot.pixel(right - 1, bottom - 1), GREEN);
+    // A rectangle at negative screen coordinates starts there too.
+    const Image part = grab_screen({on_left.left - 3, 148, 10, 10});
+    EXPECT_NE(part.pixel(2, 2), BLUE);
+    EXPECT_EQ(part.pixel(3, 2), BLUE);
 }
 
 } // namespace

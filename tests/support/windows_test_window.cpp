@@ -12,4 +12,17 @@ TestWindow::TestWindow(RECT rect, MessageWindow::Handler handler)
     }
 }
 
+ColourWindow::ColourWindow(RECT rect, Color colour)
+    : brush_(CreateSolidBrush(RGB(colour.r, colour.g, colour.b))),
+      window_(rect,
+              [this](HWND hwnd, UINT message, WPARAM wparam, LPARAM) -> std::optional<LRESULT> {
+                  if (message != WM_ERASEBKGND) {
+                      return std::nullopt;
+                  }
+                  RECT client{};
+                  GetClientRect(hwnd, &client);
+                  FillRect(reinterpret_cast<HDC>(wparam), &client, brush_.get());
+                  return 1;
+              }) {}
+
 } // namespace vantrel::testing

@@ -3,6 +3,7 @@
 // (one class, registered once): a plain clipboard owner when hidden, a known thing on the
 // screen when shown.
 #include "common/windows_message_window.h"
+#include "image/image.h"
 
 namespace vantrel::testing {
 
@@ -16,6 +17,17 @@ public:
 
 private:
     MessageWindow window_;
+};
+
+// A borderless topmost window filled with one colour, at `rect` of the screen.
+class ColourWindow {
+public:
+    ColourWindow(RECT rect, Color colour);
+    HWND get() const noexcept { return window_.get(); }
+
+private:
+    UniqueGdi<HBRUSH> brush_;
+    TestWindow window_; // after the brush it paints with
 };
 
 } // namespace vantrel::testing
