@@ -6,7 +6,7 @@
 // Exit status 0 on success; otherwise 1 with the reason on stderr.
 #include "clipboard/windows_clipboard.h"
 #include "image/dib.h"
-#include "tests/support/named_event.h"
+#include "tests/support/windows_named_event.h"
 #include "tests/support/windows_test_window.h"
 
 #include <cstdio>

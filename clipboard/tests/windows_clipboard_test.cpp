@@ -23,9 +23,9 @@
 #include "image/convert.h"
 #include "image/dib.h"
 #include "tests/support/child_process.h"
-#include "tests/support/named_event.h"
 #include "tests/support/test_images.h"
 #include "tests/support/thread_names.h"
+#include "tests/support/windows_named_event.h"
 #include "tests/support/windows_test_window.h"
 
 #include <cstring>
@@ -101,16 +101,16 @@ Bytes block_on_clipboard(void* hwnd, UINT format) {
 // Puts `payload` on the clipboard as the only block of `format`, owned by `hwnd`, the way
 // no Vantrel write would; gives the sequence number after it.
 std::uint32_t place_block(void* hwnd, UINT format, const Bytes& payload) {
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, payload.size());
-    std::memcpy(GlobalLock(block), payload.data(), payload.size());
-    GlobalUnlock(block);
+    UniqueGlobal block(GlobalAlloc(GMEM_MOVEABLE, payload.size()));
+    std::memcpy(GlobalLock(block.get()), payload.data(), payload.size());
+    GlobalUnlock(block.get());
     {
         const Opened opened(hwnd);
         EmptyClipboard();
-        if (!SetClipboardData(format, block)) {
-            GlobalFree(block);
+        if (!SetClipboardData(format, block.get())) {
             throw SystemError("the test could not place its block");
         }
+        block.release(); // the clipboard's now
     }
     return GetClipboardSequenceNumber();
 }

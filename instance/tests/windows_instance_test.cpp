@@ -3,7 +3,7 @@
 #include "common/windows_text.h"
 #include "instance/windows_instance.h"
 #include "tests/support/child_process.h"
-#include "tests/support/named_event.h"
+#include "tests/support/windows_named_event.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

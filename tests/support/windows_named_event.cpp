@@ -1,7 +1,7 @@
+#include "tests/support/windows_named_event.h"
 #include "common/windows_error.h"
 #include "common/windows_text.h"
 #include "tests/support/message_wait.h"
-#include "tests/support/named_event.h"
 
 #include <windows.h>
 
@@ -14,16 +14,12 @@ NamedEvent::NamedEvent(const std::string& name)
     }
 }
 
-NamedEvent::~NamedEvent() {
-    CloseHandle(handle_);
-}
-
 void NamedEvent::set() {
-    SetEvent(handle_);
+    SetEvent(handle_.get());
 }
 
 bool NamedEvent::wait(unsigned long timeout_ms) {
-    return wait_dispatching_messages(handle_, timeout_ms);
+    return wait_dispatching_messages(handle_.get(), timeout_ms);
 }
 
 std::string unique_name(const std::string& purpose) {
