@@ -1,6 +1,7 @@
 #include "app/capture_worker.h"
 
-#include <pthread.h>
+#include "common/thread_name.h"
+
 #include <stdexcept>
 
 namespace vantrel {
@@ -26,9 +27,7 @@ std::string JobHandle::error() const {
     return shared_->error;
 }
 
-CaptureWorker::CaptureWorker() : thread_([this] { loop(); }) {
-    pthread_setname_np(thread_.native_handle(), "capture_0");
-}
+CaptureWorker::CaptureWorker() : thread_([this] { loop(); }) {}
 
 CaptureWorker::~CaptureWorker() {
     close();
@@ -76,6 +75,7 @@ void CaptureWorker::settle(JobHandle::Shared& shared, JobHandle::State state, st
 }
 
 void CaptureWorker::loop() {
+    name_this_thread("capture_0");
     for (;;) {
         Job job;
         {

@@ -8,6 +8,8 @@
 #include "common/errors.h"
 #include "common/path_text.h"
 #include "common/program_dir.h"
+#include "common/thread_name.h"
+#include "common/windows_handle.h"
 #include "common/windows_text.h"
 #include "instance/windows_instance.h"
 #include "runtime/json_file.h"
@@ -29,12 +31,11 @@ namespace {
 
 std::vector<std::string> command_line_arguments() {
     int count = 0;
-    wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &count);
+    const LocalPointer<wchar_t*> argv(CommandLineToArgvW(GetCommandLineW(), &count));
     std::vector<std::string> arguments;
     for (int i = 1; argv && i < count; ++i) {
-        arguments.push_back(narrow(argv[i]));
+        arguments.push_back(narrow(argv.get()[i]));
     }
-    LocalFree(argv);
     return arguments;
 }
 
@@ -136,5 +137,6 @@ int start() {
 } // namespace vantrel
 
 int main() {
+    vantrel::name_this_thread("ui"); // Tk, every window and the controller's state
     return vantrel::start();
 }

@@ -46,10 +46,8 @@ Plovik::Plovik(const Preferences& preferences_, WindowsInstance* instance_,
     root->set_error_reporter([](const std::string& report) { write_stderr(report); });
     root->call({"wm", "withdraw", "."});
 
-    // The hidden root's window owns every clipboard write of the program.
-    const std::string root_window = root->call({"winfo", "id", "."}).str();
-    auto backend = std::make_unique<WindowsClipboard>(reinterpret_cast<void*>(
-        static_cast<std::uintptr_t>(std::stoull(root_window, nullptr, 16))));
+    // The backend's own window, on a thread of its own, owns every clipboard write.
+    auto backend = std::make_unique<WindowsClipboard>();
     clipboard.backend = backend.get();
     clipboard.cleanup = std::make_unique<ClipboardCleanup>(std::move(backend),
                                                            preferences.load_clipboard_cleanup());

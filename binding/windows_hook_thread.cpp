@@ -1,30 +1,18 @@
 #include "binding/windows_hook_thread.h"
 
-#include "common/errors.h"
-#include "common/windows_text.h"
+#include "common/windows_error.h"
+#include "common/windows_handle.h"
+#include "common/windows_message_window.h"
 
-#include <type_traits>
 #include <windows.h>
 #include <wtsapi32.h>
 
 namespace vantrel {
 namespace {
 
-static_assert(std::is_same_v<HookProcedure, HOOKPROC>);
-
 // Set by each hook thread for itself; the hook procedures find their listener through it,
 // since Windows gives them no context pointer.
 thread_local InputListener::Hook* current_hook = nullptr;
-
-SystemError last_error() {
-    const DWORD code = GetLastError();
-    return SystemError(system_message(code), code);
-}
-
-struct DestroyWindowDeleter {
-    void operator()(HWND window) const noexcept { DestroyWindow(window); }
-};
-using Window = std::unique_ptr<std::remove_pointer_t<HWND>, DestroyWindowDeleter>;
 
 // Unlock notices for one window; registering may fail (no session service) and then the
 // window simply hears none.
@@ -45,44 +33,6 @@ private:
     HWND window_;
 };
 
-struct PowerNoticesDeleter {
-    void operator()(HPOWERNOTIFY notify) const noexcept {
-        UnregisterSuspendResumeNotification(notify);
-    }
-};
-// Resume notices, sent to the window itself (a message-only window hears no broadcasts).
-using PowerNotices = std::unique_ptr<std::remove_pointer_t<HPOWERNOTIFY>, PowerNoticesDeleter>;
-
-LRESULT CALLBACK notice_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-    if (message == WM_WTSSESSION_CHANGE && wparam == WTS_SESSION_UNLOCK) {
-        current_hook->reinstall();
-        return 0;
-    }
-    if (message == WM_POWERBROADCAST && wparam == PBT_APMRESUMEAUTOMATIC) {
-        current_hook->reinstall();
-        return TRUE;
-    }
-    return DefWindowProcW(window, message, wparam, lparam);
-}
-
-Window notice_window(const std::wstring& window_class) {
-    const HINSTANCE instance = GetModuleHandleW(nullptr);
-    WNDCLASSEXW description{};
-    description.cbSize = sizeof(description);
-    description.lpfnWndProc = notice_procedure;
-    description.hInstance = instance;
-    description.lpszClassName = window_class.c_str();
-    if (!RegisterClassExW(&description) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
-        throw last_error();
-    }
-    Window window(CreateWindowExW(0, window_class.c_str(), L"", 0, 0, 0, 0, 0, HWND_MESSAGE,
-                                  nullptr, instance, nullptr));
-    if (!window) {
-        throw last_error();
-    }
-    return window;
-}
-
 std::int64_t now() noexcept {
     LARGE_INTEGER ticks;
     QueryPerformanceCounter(&ticks);
@@ -91,12 +41,9 @@ std::int64_t now() noexcept {
 
 } // namespace
 
-void InputListener::Hook::Unhook::operator()(void* hook) const noexcept {
-    UnhookWindowsHookEx(static_cast<HHOOK>(hook));
-}
-
-InputListener::Hook::Hook(int type, HookProcedure procedure, std::wstring window_class)
-    : type_(type), procedure_(procedure), window_class_(std::move(window_class)) {
+InputListener::Hook::Hook(int type, HOOKPROC procedure, const wchar_t* window_class,
+                          const char* thread_name)
+    : type_(type), procedure_(procedure), window_class_(window_class), thread_name_(thread_name) {
     LARGE_INTEGER frequency;
     QueryPerformanceFrequency(&frequency);
     ticks_per_ms_ = static_cast<double>(frequency.QuadPart) / 1000.0;
@@ -111,55 +58,44 @@ InputListener::Hook* InputListener::Hook::current() noexcept {
 }
 
 void InputListener::Hook::start() {
-    if (thread_.joinable()) {
-        return;
-    }
-    std::promise<void> ready;
-    std::future<void> installed = ready.get_future();
-    thread_ = std::thread([this, &ready] { run(ready); });
-    try {
-        installed.get();
-    } catch (...) {
-        thread_.join();
-        throw;
+    if (!running()) {
+        thread_ = start_message_thread(thread_name_,
+                                       [this](const std::function<void()>& ready) { run(ready); });
     }
 }
 
 void InputListener::Hook::stop() {
-    if (!thread_.joinable()) {
-        return;
-    }
-    PostThreadMessageW(thread_id_, WM_QUIT, 0, 0);
-    thread_.join();
+    thread_.quit_and_join();
 }
 
-void InputListener::Hook::run(std::promise<void>& ready) {
+void InputListener::Hook::run(const std::function<void()>& ready) {
     current_hook = this;
-    bool started = false;
-    try {
-        // Every input event of the desktop waits for this thread: let it run first.
-        SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_HIGHEST);
-        MSG message;
-        // Makes the message queue, so that stop's WM_QUIT cannot miss it.
-        PeekMessageW(&message, nullptr, WM_USER, WM_USER, PM_NOREMOVE);
-        thread_id_ = GetCurrentThreadId();
-        const Window window = notice_window(window_class_);
-        const SessionNotices session(window.get());
-        const PowerNotices power(
-            RegisterSuspendResumeNotification(window.get(), DEVICE_NOTIFY_WINDOW_HANDLE));
-        if (!install()) {
-            throw last_error();
-        }
-        started = true;
-        ready.set_value();
-        pump();
-    } catch (...) {
-        if (!started) {
-            ready.set_exception(std::current_exception());
-        }
+    // Every input event of the desktop waits for this thread: let it run first.
+    SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_HIGHEST);
+    // Unlocks and resumes: Windows may have dropped a hook that once answered too slowly.
+    const MessageWindow window(
+        window_class_, MessageWindow::Kind::message_only,
+        [this](HWND, UINT message, WPARAM wparam, LPARAM) -> std::optional<LRESULT> {
+            if (message == WM_WTSSESSION_CHANGE && wparam == WTS_SESSION_UNLOCK) {
+                reinstall();
+                return 0;
+            }
+            if (message == WM_POWERBROADCAST && wparam == PBT_APMRESUMEAUTOMATIC) {
+                reinstall();
+                return TRUE;
+            }
+            return std::nullopt;
+        });
+    const SessionNotices session(window.get());
+    // Resume notices, sent to the window itself (a message-only window hears no broadcasts).
+    const UniquePowerNotify power(
+        RegisterSuspendResumeNotification(window.get(), DEVICE_NOTIFY_WINDOW_HANDLE));
+    if (!install()) {
+        throw_last_error("Could not install the input hook");
     }
+    ready();
+    pump();
     hook_.reset();
-    current_hook = nullptr;
 }
 
 void InputListener::Hook::pump() noexcept {
@@ -199,8 +135,8 @@ std::int64_t InputListener::Hook::started() const noexcept {
     return timer ? now() : 0;
 }
 
-std::intptr_t InputListener::Hook::finish(std::int64_t started, int code, std::uintptr_t wparam,
-                                          std::intptr_t lparam) noexcept {
+LRESULT InputListener::Hook::finish(std::int64_t started, int code, WPARAM wparam,
+                                    LPARAM lparam) noexcept {
     const LRESULT result = CallNextHookEx(nullptr, code, wparam, lparam);
     if (started) {
         const double ms = static_cast<double>(now() - started) / ticks_per_ms_;

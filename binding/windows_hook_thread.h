@@ -1,38 +1,34 @@
 #pragma once
 // The thread behind each input listener: a low-level hook installed and pumped on one
 // thread, with a message-only window that hears about unlocks and resumes and installs the
-// hook again then. Windows flavour only; kept free of <windows.h>.
+// hook again then. Included only by the listeners' windows_*.cpp.
 #include "binding/input_listener.h"
+#include "common/windows_handle.h"
+#include "common/windows_message_thread.h"
 
 #include <atomic>
 #include <cstdint>
 #include <functional>
-#include <future>
-#include <memory>
 #include <string>
-#include <thread>
 
 namespace vantrel {
 
-// The signature of a hook procedure (LRESULT, WPARAM, LPARAM on 64-bit Windows).
-using HookProcedure = std::intptr_t (*)(int code, std::uintptr_t wparam, std::intptr_t lparam);
-
 struct InputListener::Hook {
-    // `type` is WH_KEYBOARD_LL or WH_MOUSE_LL; `window_class` names the notification window.
-    Hook(int type, HookProcedure procedure, std::wstring window_class);
+    // `type` is WH_KEYBOARD_LL or WH_MOUSE_LL; `window_class` names the notification window
+    // and `thread_name` the thread.
+    Hook(int type, HOOKPROC procedure, const wchar_t* window_class, const char* thread_name);
     virtual ~Hook();
 
     void start();
     void stop();
-    bool running() const { return thread_.joinable(); }
+    bool running() const { return thread_.thread.joinable(); }
     unsigned installs() const { return installs_.load(); }
 
     // The hook of the calling thread: hook procedures run on the thread that installed them.
     static Hook* current() noexcept;
 
     // Runs the rest of the hook chain, timing the whole call when the benchmark asked to.
-    std::intptr_t finish(std::int64_t started, int code, std::uintptr_t wparam,
-                         std::intptr_t lparam) noexcept;
+    LRESULT finish(std::int64_t started, int code, WPARAM wparam, LPARAM lparam) noexcept;
     // The start of a timed call, or 0 when calls are not timed.
     std::int64_t started() const noexcept;
 
@@ -50,21 +46,17 @@ struct InputListener::Hook {
     std::function<void(double)> timer;
 
 private:
-    struct Unhook {
-        void operator()(void* hook) const noexcept;
-    };
-
-    void run(std::promise<void>& ready);
+    void run(const std::function<void()>& ready);
     void pump() noexcept;
     // Installs the hook; false when the system refused, with its error code kept.
     bool install() noexcept;
 
     const int type_;
-    const HookProcedure procedure_;
-    const std::wstring window_class_;
-    std::thread thread_;
-    unsigned long thread_id_ = 0;
-    std::unique_ptr<void, Unhook> hook_; // HHOOK, used on the hook thread only
+    const HOOKPROC procedure_;
+    const wchar_t* const window_class_;
+    const char* const thread_name_;
+    MessageThread thread_;
+    UniqueHook hook_; // used on the hook thread only
     std::atomic<unsigned> installs_{0};
     double ticks_per_ms_ = 0;
 };

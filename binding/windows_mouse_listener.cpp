@@ -64,7 +64,8 @@ LRESULT CALLBACK mouse_procedure(int code, WPARAM wparam, LPARAM lparam) {
 }
 
 MouseHook::MouseHook(MouseListener::Callback callback)
-    : Hook(WH_MOUSE_LL, mouse_procedure, L"Vantrel.MouseListener"), on_click(std::move(callback)) {}
+    : Hook(WH_MOUSE_LL, mouse_procedure, L"Vantrel.MouseListener", "mouse_hook"),
+      on_click(std::move(callback)) {}
 
 } // namespace
 

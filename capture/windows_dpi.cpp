@@ -1,5 +1,7 @@
 #include "capture/windows_dpi.h"
 
+#include "capture/dpi_awareness.h"
+
 #include <windows.h>
 
 namespace vantrel {
@@ -37,10 +39,7 @@ bool per_monitor() {
 } // namespace
 
 void enable_dpi_awareness() {
-    if (per_monitor_v2() || per_monitor()) {
-        return;
-    }
-    SetProcessDPIAware();
+    make_dpi_aware({per_monitor_v2, per_monitor, [] { SetProcessDPIAware(); }});
 }
 
 ScreenBounds virtual_screen() {

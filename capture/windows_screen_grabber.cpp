@@ -8,8 +8,9 @@
 
 #include "capture/bgra_pixels.h"
 #include "capture/windows_dpi.h"
-#include "capture/windows_gdi.h"
 #include "common/errors.h"
+#include "common/windows_error.h"
+#include "common/windows_gdi.h"
 
 namespace vantrel {
 
@@ -27,7 +28,7 @@ Image copy_screen(const ScreenBounds& rect, std::optional<DibSection>& dib,
         dib.reset();
         dib = make_dib_section(rect.width, rect.height);
     }
-    ScreenDc screen;
+    const WindowDc screen = screen_dc();
     UniqueMemoryDc memory(CreateCompatibleDC(screen.get()));
     if (!memory) {
         throw_last_error("Could not create a drawing context for the screen grab");

@@ -1,8 +1,10 @@
 #include "clipboard/windows_clipboard.h"
 
-#include "clipboard/dib.h"
-#include "clipboard/dib_reader.h"
 #include "common/errors.h"
+#include "common/windows_handle.h"
+#include "common/windows_message_thread.h"
+#include "common/windows_message_window.h"
+#include "image/dib.h"
 
 #include <cstring>
 #include <utility>
@@ -20,28 +22,11 @@ HWND as_hwnd(void* hwnd) {
     return static_cast<HWND>(hwnd);
 }
 
-// A movable global memory block that is freed unless the clipboard took it.
-class GlobalBlock {
-public:
-    GlobalBlock(UINT format, HGLOBAL handle) : format_(format), handle_(handle) {}
-    GlobalBlock(GlobalBlock&& other) noexcept
-        : format_(other.format_), handle_(std::exchange(other.handle_, nullptr)) {}
-    GlobalBlock(const GlobalBlock&) = delete;
-    GlobalBlock& operator=(const GlobalBlock&) = delete;
-    GlobalBlock& operator=(GlobalBlock&&) = delete;
-    ~GlobalBlock() {
-        if (handle_) {
-            GlobalFree(handle_);
-        }
-    }
-    UINT format() const { return format_; }
-    HGLOBAL get() const { return handle_; }
-    // The system owns the block from now on.
-    void release() { handle_ = nullptr; }
-
-private:
-    UINT format_;
-    HGLOBAL handle_;
+// A movable global memory block for one format, freed unless the clipboard took it (then
+// `block.release()`: the system owns it from that moment).
+struct GlobalBlock {
+    UINT format;
+    UniqueGlobal block;
 };
 
 // A locked view of a global memory block, unlocked on every way out.
@@ -98,11 +83,11 @@ private:
 };
 
 GlobalBlock _allocate(UINT format, std::span<const std::uint8_t> data) {
-    GlobalBlock block(format, GlobalAlloc(GMEM_MOVEABLE, data.size()));
-    if (!block.get()) {
+    GlobalBlock block{format, UniqueGlobal(GlobalAlloc(GMEM_MOVEABLE, data.size()))};
+    if (!block.block) {
         throw SystemError("Could not allocate clipboard memory");
     }
-    GlobalView view(block.get());
+    GlobalView view(block.block.get());
     if (!view.data()) {
         throw SystemError("Could not lock clipboard memory");
     }
@@ -110,15 +95,57 @@ GlobalBlock _allocate(UINT format, std::span<const std::uint8_t> data) {
     return block;
 }
 
+// Puts `blocks` on the clipboard in their order, in one opening with `owner`; gives the
+// sequence number read after closing.
+std::uint32_t place(HWND owner, std::vector<GlobalBlock>& blocks) {
+    OpenClipboardScope clipboard(owner, Patience::retry);
+    if (!clipboard.is_open()) {
+        throw SystemError(HELD_OPEN);
+    }
+    if (!EmptyClipboard()) {
+        throw SystemError("Could not replace clipboard contents");
+    }
+    for (GlobalBlock& block : blocks) {
+        if (!SetClipboardData(block.format, block.block.get())) {
+            throw SystemError("The clipboard refused the image or its privacy flags");
+        }
+        block.block.release();
+    }
+    clipboard.close();
+    return GetClipboardSequenceNumber();
+}
+
 } // namespace
 
-WindowsClipboard::WindowsClipboard(void* hwnd)
-    : hwnd_(hwnd), marker_(RegisterClipboardFormatW(L"Vantrel.CopyOwnership.v1")),
+// The owner window's thread does nothing but dispatch: WM_DESTROYCLIPBOARD and the rest get
+// the default answer at once, and no lock is ever taken there.
+struct WindowsClipboard::Owner {
+    HWND window = nullptr;
+    MessageThread thread;
+
+    Owner() {
+        thread =
+            start_message_thread("clipboard_owner", [this](const std::function<void()>& ready) {
+                const MessageWindow owner(L"Vantrel.ClipboardOwner",
+                                          MessageWindow::Kind::message_only, {});
+                window = owner.get();
+                ready();
+                dispatch_until_quit();
+            });
+    }
+    ~Owner() { thread.quit_and_join(); }
+};
+
+WindowsClipboard::WindowsClipboard()
+    : owner_(std::make_unique<Owner>()), hwnd_(owner_->window),
+      marker_(RegisterClipboardFormatW(L"Vantrel.CopyOwnership.v1")),
       exclude_(RegisterClipboardFormatW(L"ExcludeClipboardContentFromMonitorProcessing")) {
     if (marker_ == 0 || exclude_ == 0) {
         throw SystemError("Could not register clipboard formats");
     }
 }
+
+WindowsClipboard::~WindowsClipboard() = default;
 
 std::uint32_t WindowsClipboard::write(std::span<const std::uint8_t> dib,
                                       const std::optional<OwnershipToken>& token) {
@@ -130,22 +157,7 @@ std::uint32_t WindowsClipboard::write(std::span<const std::uint8_t> dib,
         blocks.push_back(_allocate(marker_, *token));
     }
     blocks.push_back(_allocate(CF_DIB, dib));
-
-    OpenClipboardScope clipboard(as_hwnd(hwnd_), Patience::retry);
-    if (!clipboard.is_open()) {
-        throw SystemError(HELD_OPEN);
-    }
-    if (!EmptyClipboard()) {
-        throw SystemError("Could not replace clipboard contents");
-    }
-    for (GlobalBlock& block : blocks) {
-        if (!SetClipboardData(block.format(), block.get())) {
-            throw SystemError("The clipboard refused the image or its privacy flags");
-        }
-        block.release();
-    }
-    clipboard.close();
-    return GetClipboardSequenceNumber();
+    return place(as_hwnd(hwnd_), blocks);
 }
 
 ClearResult WindowsClipboard::clear_if_owned(const OwnershipToken& token, std::uint32_t sequence) {
@@ -174,7 +186,9 @@ ClearResult WindowsClipboard::clear_if_owned(const OwnershipToken& token, std::u
 }
 
 void copy_image_to_clipboard(const Image& image) {
-    WindowsClipboard(GetDesktopWindow()).write(image_to_dib(image), std::nullopt);
+    std::vector<GlobalBlock> blocks;
+    blocks.push_back(_allocate(CF_DIB, image_to_dib(image)));
+    place(GetDesktopWindow(), blocks);
 }
 
 std::optional<Image> read_clipboard_image(void* hwnd) {

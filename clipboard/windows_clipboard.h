@@ -5,6 +5,7 @@
 #include "image/image.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 namespace vantrel {
@@ -15,11 +16,19 @@ namespace vantrel {
 // it; each call opens and closes the clipboard itself.
 class WindowsClipboard final : public ClipboardBackend {
 public:
-    // `hwnd` opens the clipboard for every operation, so it owns every copy written here.
-    // It must be a real window: Wine does not make two processes that open the clipboard
-    // with no window exclude each other. Registers both formats; throws SystemError
-    // "Could not register clipboard formats" when it cannot.
-    explicit WindowsClipboard(void* hwnd);
+    // Every operation opens the clipboard with a hidden window of the backend's own, so that
+    // window owns every copy written here. It lives on a thread of its own that only answers
+    // messages: Windows sends the previous owner WM_DESTROYCLIPBOARD at every EmptyClipboard
+    // and waits for the answer, so no thread that might be waiting (for the cleanup lock, for
+    // the worker) may own it. (A real window, too: Wine does not make two processes that
+    // open the clipboard with no window exclude each other.) Registers both formats; throws
+    // SystemError "Could not register clipboard formats" when it cannot, and SystemError
+    // when the window or its thread cannot be made.
+    WindowsClipboard();
+    // Destroys the window: only once nothing uses the backend any more (the worker joined).
+    ~WindowsClipboard() override;
+    WindowsClipboard(const WindowsClipboard&) = delete;
+    WindowsClipboard& operator=(const WindowsClipboard&) = delete;
 
     // Every payload is in global memory before the clipboard is opened, which is tried 10
     // times, 50 ms apart. With a token the formats go on in the order exclusion, ownership,
@@ -33,6 +42,7 @@ public:
     // is missing, short or holds other bytes; else "cleared".
     ClearResult clear_if_owned(const OwnershipToken& token, std::uint32_t sequence) override;
 
+    // The owner window.
     void* hwnd() const noexcept { return hwnd_; }
     // The ownership format: the token's raw 32 bytes.
     std::uint32_t marker() const noexcept { return marker_; }
@@ -41,6 +51,8 @@ public:
     std::uint32_t exclude() const noexcept { return exclude_; }
 
 private:
+    struct Owner; // the window's thread
+    std::unique_ptr<Owner> owner_;
     void* hwnd_;
     std::uint32_t marker_;
     std::uint32_t exclude_;

@@ -1,6 +1,6 @@
 #include "common/windows_text.h"
 
-#include <windows.h>
+#include "common/windows_handle.h"
 
 namespace vantrel {
 
@@ -32,8 +32,8 @@ std::string system_message(unsigned long code) {
     const DWORD length = FormatMessageW(
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
         nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+    const LocalPointer<wchar_t> owned(buffer);
     std::wstring text = length ? std::wstring(buffer, length) : std::wstring();
-    LocalFree(buffer);
     while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' ')) {
         text.pop_back();
     }

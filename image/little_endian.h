@@ -1,5 +1,6 @@
 #pragma once
-// Little-endian stores for the headers of Windows file formats.
+// Little-endian loads and stores for the headers of Windows file formats. The caller has
+// checked that the bytes are there.
 #include <cstdint>
 
 namespace vantrel {
@@ -12,6 +13,14 @@ inline void put_le16(std::uint8_t* p, std::uint16_t v) {
 inline void put_le32(std::uint8_t* p, std::uint32_t v) {
     put_le16(p, static_cast<std::uint16_t>(v));
     put_le16(p + 2, static_cast<std::uint16_t>(v >> 16));
+}
+
+inline std::uint16_t get_le16(const std::uint8_t* p) {
+    return static_cast<std::uint16_t>(p[0] | p[1] << 8);
+}
+
+inline std::uint32_t get_le32(const std::uint8_t* p) {
+    return get_le16(p) | static_cast<std::uint32_t>(get_le16(p + 2)) << 16;
 }
 
 } // namespace vantrel

@@ -1,6 +1,8 @@
 #include "instance/windows_instance.h"
 
 #include "common/errors.h"
+#include "common/windows_error.h"
+#include "common/windows_handle.h"
 #include "common/windows_text.h"
 
 #include <utility>
@@ -12,31 +14,19 @@
 namespace vantrel {
 namespace {
 
-[[noreturn]] void fail(DWORD code) {
-    throw SystemError(system_message(code), code);
-}
-
-struct LocalFreer {
-    void operator()(void* memory) const noexcept { LocalFree(memory); }
-};
-
-struct TokenCloser {
-    void operator()(HANDLE token) const noexcept { CloseHandle(token); }
-};
-
 // WaitForSingleObject with no wait; a failed wait is a system error.
-DWORD try_wait(HANDLE handle) {
+DWORD try_wait(HANDLE handle, const std::string& name) {
     const DWORD result = WaitForSingleObject(handle, 0);
     if (result == WAIT_FAILED) {
-        fail(GetLastError());
+        throw_last_error("Could not wait for " + name);
     }
     return result;
 }
 
-HANDLE create_event(const std::string& name) {
-    HANDLE event = CreateEventW(nullptr, FALSE, FALSE, widen(name).c_str());
+UniqueHandle create_event(const std::string& name) {
+    UniqueHandle event(CreateEventW(nullptr, FALSE, FALSE, widen(name).c_str()));
     if (!event) {
-        fail(GetLastError());
+        throw_last_error("Could not create " + name);
     }
     return event;
 }
@@ -46,28 +36,28 @@ HANDLE create_event(const std::string& name) {
 std::string current_user_sid() {
     HANDLE raw_token = nullptr;
     if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &raw_token)) {
-        fail(GetLastError());
+        throw_last_error("Could not open the process token");
     }
-    const std::unique_ptr<void, TokenCloser> token(raw_token);
+    const UniqueHandle token(raw_token);
 
     // The first call only learns the size; its own failure is expected.
     DWORD size = 0;
-    GetTokenInformation(raw_token, TokenUser, nullptr, 0, &size);
+    GetTokenInformation(token.get(), TokenUser, nullptr, 0, &size);
     if (size == 0) {
-        fail(GetLastError());
+        throw_last_error("Could not read the token's user");
     }
     std::vector<unsigned char> buffer(size);
-    if (!GetTokenInformation(raw_token, TokenUser, buffer.data(), size, &size)) {
-        fail(GetLastError());
+    if (!GetTokenInformation(token.get(), TokenUser, buffer.data(), size, &size)) {
+        throw_last_error("Could not read the token's user");
     }
     const auto* user = reinterpret_cast<const TOKEN_USER*>(buffer.data());
 
     wchar_t* raw_text = nullptr;
     if (!ConvertSidToStringSidW(user->User.Sid, &raw_text)) {
-        fail(GetLastError());
+        throw_last_error("Could not convert the user's SID to text");
     }
-    const std::unique_ptr<wchar_t, LocalFreer> text(raw_text);
-    return narrow(raw_text);
+    const LocalPointer<wchar_t> text(raw_text);
+    return narrow(text.get());
 }
 
 std::string default_instance_name() {
@@ -78,58 +68,64 @@ std::string_view request_text(InstanceRequest request) {
     return request == InstanceRequest::quit ? "quit" : "settings";
 }
 
-void WindowsInstance::HandleCloser::operator()(void* handle) const noexcept {
-    CloseHandle(handle);
+// In creation order; C++ destroys members in the reverse order, so the mutex is closed
+// first and the activation event last, also when a later creation failed.
+struct WindowsInstance::Handles {
+    UniqueHandle activate;
+    UniqueHandle quit;
+    UniqueHandle mutex;
+};
+
+namespace {
+
+// One of the handles, or null once closed (a call on it then fails as on any bad handle).
+HANDLE handle_of(const WindowsInstance::Handles* handles,
+                 UniqueHandle WindowsInstance::Handles::*which) {
+    return handles ? (handles->*which).get() : nullptr;
 }
+
+} // namespace
 
 WindowsInstance::WindowsInstance() : WindowsInstance(default_instance_name()) {}
 
-WindowsInstance::WindowsInstance(std::string name) : name_(std::move(name)) {
-    try {
-        activate_ = record(create_event(name_ + ".activate"));
-        quit_event_ = record(create_event(name_ + ".quit"));
+WindowsInstance::WindowsInstance(std::string name)
+    : name_(std::move(name)), handles_(std::make_unique<Handles>()) {
+    handles_->activate = create_event(name_ + ".activate");
+    handles_->quit = create_event(name_ + ".quit");
 
-        // The event creations may have left ERROR_ALREADY_EXISTS behind.
-        SetLastError(0);
-        HANDLE mutex = CreateMutexW(nullptr, TRUE, widen(name_ + ".mutex").c_str());
-        const DWORD created = GetLastError();
-        if (!mutex) {
-            fail(created);
-        }
-        mutex_ = record(mutex);
-
-        // An existing mutex was not granted to us: take it if it is free or abandoned.
-        const DWORD wait = created == ERROR_ALREADY_EXISTS ? try_wait(mutex_) : WAIT_OBJECT_0;
-        primary_ = wait == WAIT_OBJECT_0 || wait == WAIT_ABANDONED;
-        owns_mutex_ = primary_;
-    } catch (...) {
-        close();
-        throw;
+    // The event creations may have left ERROR_ALREADY_EXISTS behind.
+    SetLastError(0);
+    handles_->mutex.reset(CreateMutexW(nullptr, TRUE, widen(name_ + ".mutex").c_str()));
+    const DWORD created = GetLastError();
+    if (!handles_->mutex) {
+        throw_last_error("Could not create " + name_ + ".mutex");
     }
+
+    // An existing mutex was not granted to us: take it if it is free or abandoned.
+    const DWORD wait = created == ERROR_ALREADY_EXISTS
+                           ? try_wait(handles_->mutex.get(), name_ + ".mutex")
+                           : WAIT_OBJECT_0;
+    primary_ = wait == WAIT_OBJECT_0 || wait == WAIT_ABANDONED;
+    owns_mutex_ = primary_;
 }
 
 WindowsInstance::~WindowsInstance() {
     close();
 }
 
-void* WindowsInstance::record(void* handle) {
-    Handle owned(handle);
-    handles_.push_back(std::move(owned));
-    return handle;
-}
-
 void WindowsInstance::signal(bool quit_existing) {
-    if (!SetEvent(quit_existing ? quit_event_ : activate_)) {
-        fail(GetLastError());
+    if (!SetEvent(handle_of(handles_.get(), quit_existing ? &Handles::quit : &Handles::activate))) {
+        throw_last_error("Could not signal the running Vantrel");
     }
 }
 
 std::vector<InstanceRequest> WindowsInstance::poll() {
     std::vector<InstanceRequest> requests;
-    if (try_wait(quit_event_) == WAIT_OBJECT_0) {
+    if (try_wait(handle_of(handles_.get(), &Handles::quit), name_ + ".quit") == WAIT_OBJECT_0) {
         requests.push_back(InstanceRequest::quit);
     }
-    if (try_wait(activate_) == WAIT_OBJECT_0) {
+    if (try_wait(handle_of(handles_.get(), &Handles::activate), name_ + ".activate") ==
+        WAIT_OBJECT_0) {
         requests.push_back(InstanceRequest::settings);
     }
     return requests;
@@ -140,25 +136,23 @@ void WindowsInstance::wait_for_exit(int timeout_ms) {
     if (owns_mutex_) {
         return;
     }
-    const DWORD result = WaitForSingleObject(mutex_, static_cast<DWORD>(timeout_ms));
+    const DWORD result = WaitForSingleObject(handle_of(handles_.get(), &Handles::mutex),
+                                             static_cast<DWORD>(timeout_ms));
     if (result == WAIT_OBJECT_0 || result == WAIT_ABANDONED) {
         owns_mutex_ = true;
     } else if (result == WAIT_TIMEOUT) {
         throw InstanceTimeout("Vantrel is still closing; close it before continuing");
     } else {
-        fail(GetLastError());
+        throw_last_error("Could not wait for " + name_ + ".mutex");
     }
 }
 
 void WindowsInstance::close() noexcept {
     if (owns_mutex_) {
-        ReleaseMutex(mutex_);
+        ReleaseMutex(handles_->mutex.get());
         owns_mutex_ = false;
     }
-    while (!handles_.empty()) {
-        handles_.pop_back();
-    }
-    activate_ = quit_event_ = mutex_ = nullptr;
+    handles_.reset();
 }
 
 } // namespace vantrel

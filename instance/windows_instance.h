@@ -47,19 +47,11 @@ public:
     // Releases the mutex if held and closes the handles, newest first. Later calls do nothing.
     void close() noexcept;
 
+    struct Handles; // the two events and the mutex, closed newest first as they go
+
 private:
-    struct HandleCloser {
-        void operator()(void* handle) const noexcept;
-    };
-    using Handle = std::unique_ptr<void, HandleCloser>;
-
-    void* record(void* handle);
-
     std::string name_;
-    std::vector<Handle> handles_; // in creation order: activate, quit, mutex
-    void* activate_ = nullptr;
-    void* quit_event_ = nullptr;
-    void* mutex_ = nullptr;
+    std::unique_ptr<Handles> handles_;
     bool primary_ = false;
     bool owns_mutex_ = false;
 };

@@ -31,6 +31,11 @@ double icon_stroke_width(int size, int supersampling) {
 }
 
 Image draw_icon(int size, int supersampling, Color square, Color brackets) {
+    return resize(draw_large_icon(size, supersampling, square, brackets), {size, size},
+                  Filter::lanczos);
+}
+
+Image draw_large_icon(int size, int supersampling, Color square, Color brackets) {
     if (size < 1 || supersampling < 1) {
         throw ValueError("an icon needs a size and a supersampling factor of at least 1");
     }
@@ -50,7 +55,7 @@ Image draw_icon(int size, int supersampling, Color square, Color brackets) {
                   Point{ICON_CROP_HI * s, ICON_CROP_LO * s},
                   Point{ICON_CROP_HI * s, ICON_ARM_HI * s}},
                  stroke, brackets);
-    return resize(image, {size, size}, Filter::lanczos);
+    return image;
 }
 
 Bytes icon_file_bytes() {

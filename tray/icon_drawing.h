@@ -34,6 +34,9 @@ double icon_stroke_width(int size, int supersampling = ICON_SUPERSAMPLING);
 // Throws ValueError for a size or factor below 1.
 Image draw_icon(int size, int supersampling = ICON_SUPERSAMPLING, Color square = ICON_SQUARE_COLOR,
                 Color brackets = ICON_BRACKET_COLOR);
+// The large drawing that draw_icon reduces: size * supersampling pixels on a side.
+Image draw_large_icon(int size, int supersampling = ICON_SUPERSAMPLING,
+                      Color square = ICON_SQUARE_COLOR, Color brackets = ICON_BRACKET_COLOR);
 
 // The bytes of an .ico holding the icon at every size of ICON_FILE_SIZES.
 Bytes icon_file_bytes();

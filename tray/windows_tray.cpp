@@ -3,17 +3,18 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <future>
 #include <mutex>
+#include <optional>
 #include <shellapi.h>
-#include <system_error>
 #include <thread>
-#include <type_traits>
 #include <utility>
 #include <windowsx.h>
 
-#include "capture/windows_gdi.h"
 #include "common/errors.h"
+#include "common/windows_error.h"
+#include "common/windows_gdi.h"
+#include "common/windows_message_thread.h"
+#include "common/windows_message_window.h"
 #include "common/windows_text.h"
 #include "image/convert.h"
 
@@ -26,16 +27,6 @@ constexpr UINT WM_TRAY_STOP = WM_APP + 3;
 constexpr UINT_PTR ID_OPEN = 1;
 constexpr UINT_PTR ID_QUIT = 2;
 constexpr wchar_t WINDOW_CLASS[] = L"Vantrel.TrayWindow";
-
-struct IconDeleter {
-    void operator()(HICON icon) const noexcept { DestroyIcon(icon); }
-};
-using UniqueIcon = std::unique_ptr<std::remove_pointer_t<HICON>, IconDeleter>;
-
-struct MenuDeleter {
-    void operator()(HMENU menu) const noexcept { DestroyMenu(menu); }
-};
-using UniqueMenu = std::unique_ptr<std::remove_pointer_t<HMENU>, MenuDeleter>;
 
 // A colour bitmap with the alpha channel, and a mask that is set where the pixels are fully
 // transparent, for drawing without alpha.
@@ -101,8 +92,9 @@ struct WindowsTray::Service {
     TrayCallback callback;
     UniqueIcon icon;
     UINT taskbar_created = RegisterWindowMessageW(L"TaskbarCreated");
-    HWND created_window = nullptr; // written before the constructor returns, then only read
-    std::thread thread;
+    HWND created_window = nullptr;       // written before the constructor returns, then only read
+    MessageWindow* own_window = nullptr; // the service thread's, while its loop runs
+    MessageThread thread;
     std::mutex join_mutex;
 
     std::mutex mutex;      // guards the three below, shared with the callers' threads
@@ -115,9 +107,8 @@ struct WindowsTray::Service {
     bool menu_open = false;
     bool stop_pending = false;
 
-    void run(std::promise<void>* created);
-    void create_window();
-    LRESULT handle(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
+    void run(const std::function<void()>& ready);
+    std::optional<LRESULT> handle(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
     void report(TrayEventKind kind, std::string error = {}) noexcept;
     BOOL notify(DWORD message, UINT flags);
     void show();
@@ -125,78 +116,34 @@ struct WindowsTray::Service {
     void show_menu(int x, int y);
     void stop_here();
     void post(UINT message);
-
-    static LRESULT CALLBACK window_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
 };
 
-void WindowsTray::Service::run(std::promise<void>* created) {
-    try {
-        create_window();
-    } catch (...) {
-        created->set_exception(std::current_exception());
-        return;
-    }
-    created->set_value(); // `created` is gone from here on
-    show();
-    MSG msg;
-    for (;;) {
-        const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
-        if (got == 0) {
-            break;
-        }
-        if (got == -1) {
-            report(TrayEventKind::error,
-                   error_text("The tray icon's message loop failed", GetLastError()));
-            stop_here();
-            break;
-        }
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
-}
-
-void WindowsTray::Service::create_window() {
-    WNDCLASSEXW cls{};
-    cls.cbSize = sizeof(cls);
-    cls.lpfnWndProc = window_proc;
-    cls.hInstance = GetModuleHandleW(nullptr);
-    cls.lpszClassName = WINDOW_CLASS;
-    // The class stays registered for the process; a later service finds it there.
-    if (!RegisterClassExW(&cls) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
-        throw_last_error("Could not register the tray icon's window class");
-    }
-    const std::wstring name = widen(TRAY_IDENTIFIER);
+void WindowsTray::Service::run(const std::function<void()>& ready) {
     // A hidden top-level window, not a message-only one: those miss broadcasts.
-    HWND hwnd = CreateWindowExW(WS_EX_TOOLWINDOW, WINDOW_CLASS, name.c_str(), WS_POPUP, 0, 0, 0, 0,
-                                nullptr, nullptr, cls.hInstance, this);
-    if (!hwnd) {
-        throw_last_error("Could not create the tray icon's window");
+    MessageWindow window(
+        WINDOW_CLASS, MessageWindow::Kind::top_level,
+        [this](HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+            return handle(hwnd, message, wparam, lparam);
+        },
+        [this](const char* what) { report(TrayEventKind::error, what); },
+        widen(TRAY_IDENTIFIER).c_str());
+    own_window = &window;
+    created_window = window.get();
+    {
+        std::lock_guard lock(mutex);
+        this->window = created_window;
     }
-    created_window = hwnd;
-    std::lock_guard lock(mutex);
-    window = hwnd;
+    ready();
+    show();
+    if (!dispatch_until_quit()) {
+        report(TrayEventKind::error, last_error("The tray icon's message loop failed").what());
+        stop_here();
+    }
+    own_window = nullptr;
 }
 
-LRESULT CALLBACK WindowsTray::Service::window_proc(HWND hwnd, UINT message, WPARAM wparam,
-                                                   LPARAM lparam) {
-    if (message == WM_NCCREATE) {
-        const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lparam);
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-    }
-    auto* self = reinterpret_cast<Service*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-    if (!self) {
-        return DefWindowProcW(hwnd, message, wparam, lparam);
-    }
-    try {
-        return self->handle(hwnd, message, wparam, lparam);
-    } catch (const std::exception& e) {
-        // Nothing may unwind through the system's dispatcher.
-        self->report(TrayEventKind::error, e.what());
-        return 0;
-    }
-}
-
-LRESULT WindowsTray::Service::handle(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+std::optional<LRESULT> WindowsTray::Service::handle(HWND, UINT message, WPARAM wparam,
+                                                    LPARAM lparam) {
     switch (message) {
     case WM_TRAY_NOTIFY:
         // NOTIFYICON_VERSION_4: the event in the low word of lparam, the anchor point in wparam.
@@ -238,7 +185,7 @@ LRESULT WindowsTray::Service::handle(HWND hwnd, UINT message, WPARAM wparam, LPA
             show_again();
             return 0;
         }
-        return DefWindowProcW(hwnd, message, wparam, lparam);
+        return std::nullopt;
     }
 }
 
@@ -274,7 +221,7 @@ BOOL WindowsTray::Service::notify(DWORD message, UINT flags) {
 void WindowsTray::Service::show() {
     if (!notify(NIM_ADD, NIF_MESSAGE | NIF_ICON | NIF_TIP | NIF_SHOWTIP)) {
         report(TrayEventKind::error,
-               error_text("The notification area did not accept the icon", GetLastError()));
+               last_error("The notification area did not accept the icon").what());
         return;
     }
     icon_added = true;
@@ -292,7 +239,7 @@ void WindowsTray::Service::show_again() {
     if (!notify(NIM_ADD, NIF_MESSAGE | NIF_ICON | NIF_TIP | NIF_SHOWTIP)) {
         icon_added = false;
         report(TrayEventKind::error,
-               error_text("The notification area did not take the icon back", GetLastError()));
+               last_error("The notification area did not take the icon back").what());
         return;
     }
     notify(NIM_SETVERSION, 0);
@@ -335,7 +282,9 @@ void WindowsTray::Service::stop_here() {
         std::lock_guard lock(mutex);
         window = nullptr;
     }
-    DestroyWindow(created_window);
+    if (own_window) {
+        own_window->destroy();
+    }
 }
 
 void WindowsTray::Service::post(UINT message) {
@@ -351,21 +300,9 @@ WindowsTray::WindowsTray(const TrayIconPixels& pixels, const std::string& shown,
     service_->callback = std::move(callback);
     service_->icon = make_icon(pixels);
     service_->title = widen(tray_title(shown));
-    std::promise<void> created;
-    std::future<void> ready = created.get_future();
-    try {
-        service_->thread =
-            std::thread([service = service_.get(), &created] { service->run(&created); });
-    } catch (const std::system_error& e) {
-        throw SystemError(std::string("Could not start the tray icon's thread: ") + e.what(),
-                          static_cast<unsigned long>(e.code().value()));
-    }
-    try {
-        ready.get();
-    } catch (...) {
-        service_->thread.join(); // the thread has ended: it could not make its window
-        throw;
-    }
+    Service* service = service_.get();
+    service->thread = start_message_thread(
+        "tray", [service](const std::function<void()>& ready) { service->run(ready); });
 }
 
 WindowsTray::~WindowsTray() {
@@ -389,8 +326,9 @@ void WindowsTray::stop() noexcept {
     }
     service_->post(WM_TRAY_STOP);
     std::lock_guard lock(service_->join_mutex);
-    if (service_->thread.joinable() && service_->thread.get_id() != std::this_thread::get_id()) {
-        service_->thread.join();
+    std::thread& thread = service_->thread.thread;
+    if (thread.joinable() && thread.get_id() != std::this_thread::get_id()) {
+        thread.join();
     }
 }
 

@@ -2,11 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "app/plovik.h"
-#include "clipboard/dib.h"
 #include "common/program_dir.h"
+#include "image/dib.h"
 #include "runtime/json_file.h"
 #include "tests/support/error_box.h"
 #include "tests/support/windows_tray_probe.h"
+#include "tests/support/temp_folder.h"
 
 #include <chrono>
 #include <filesystem>
@@ -42,18 +43,11 @@ constexpr std::uint32_t CF_DIB_FORMAT = 8;
 class PlovikTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               (std::string("vantrel-plovik-") +
-                std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        folder_.emplace();
+        dir_ = folder_->path();
         preferences_.emplace(dir_);
     }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
-    }
+    void TearDown() override { folder_.reset(); }
     std::unique_ptr<Plovik> make(std::optional<CommandLineOptions> smoke = std::nullopt) {
         return std::make_unique<Plovik>(*preferences_, nullptr, smoke,
                                         program_dir().parent_path() / "bin");
@@ -72,6 +66,7 @@ protected:
         fs::create_directories(file);
         std::ofstream(file / "keep") << "x";
     }
+    std::optional<testing::TempFolder> folder_; // a fresh one per test
     fs::path dir_;
     std::optional<Preferences> preferences_;
 };

@@ -6,6 +6,7 @@
 #include "runtime/json_file.h"
 #include "tests/support/child_process.h"
 #include "tests/support/error_box.h"
+#include "tests/support/temp_folder.h"
 
 #include <fstream>
 
@@ -31,17 +32,10 @@ fs::path vantrel_exe() {
 class Startup : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("vantrel-startup-" +
-                std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        folder_.emplace();
+        dir_ = folder_->path();
     }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
-    }
+    void TearDown() override { folder_.reset(); }
     std::string report(const char* name) const { return path_text(dir_ / name); }
 
     // Waits until the file reads as a JSON object for which `ready` holds.
@@ -69,6 +63,7 @@ protected:
         EXPECT_EQ(primary.wait(20000), 0);
     }
 
+    std::optional<testing::TempFolder> folder_; // a fresh one per test
     fs::path dir_;
 };
 

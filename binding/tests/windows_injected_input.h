@@ -1,6 +1,8 @@
 #pragma once
 // Input for the listeners' tests and benchmark: SendInput records, and a focused window of
 // the calling thread that takes the injected keys.
+#include "tests/support/windows_test_window.h"
+
 #include <vector>
 #include <windows.h>
 
@@ -37,41 +39,29 @@ inline void run_messages() {
 class FocusedWindow {
 public:
     FocusedWindow() {
-        WNDCLASSEXW description{};
-        description.cbSize = sizeof(description);
-        description.lpfnWndProc = procedure;
-        description.hInstance = GetModuleHandleW(nullptr);
-        description.lpszClassName = L"Vantrel.InjectedInputWindow";
-        RegisterClassExW(&description);
-        window_ = CreateWindowExW(0, description.lpszClassName, L"injected input",
-                                  WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 400, 300, nullptr,
-                                  nullptr, description.hInstance, nullptr);
-        SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-        SetForegroundWindow(window_);
-        SetFocus(window_);
+        SetForegroundWindow(window_.get());
+        SetFocus(window_.get());
         SetCursorPos(300, 250);
     }
-    ~FocusedWindow() { DestroyWindow(window_); }
-    FocusedWindow(const FocusedWindow&) = delete;
-    FocusedWindow& operator=(const FocusedWindow&) = delete;
 
-    HWND handle() const { return window_; }
+    HWND handle() const { return window_.get(); }
     std::vector<WPARAM> key_downs;
 
 private:
-    static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-        auto* self = reinterpret_cast<FocusedWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-        if (self && (message == WM_KEYDOWN || message == WM_SYSKEYDOWN)) {
-            self->key_downs.push_back(wparam);
+    std::optional<LRESULT> on_message(UINT message, WPARAM wparam) {
+        if (message == WM_KEYDOWN || message == WM_SYSKEYDOWN) {
+            key_downs.push_back(wparam);
         }
         // A lone Alt would open the window menu, whose modal loop never returns here.
         if (message == WM_SYSCOMMAND && (wparam & 0xFFF0) == SC_KEYMENU) {
             return 0;
         }
-        return DefWindowProcW(window, message, wparam, lparam);
+        return std::nullopt;
     }
 
-    HWND window_;
+    TestWindow window_{RECT{100, 100, 500, 400}, [this](HWND, UINT message, WPARAM wparam, LPARAM) {
+                           return on_message(message, wparam);
+                       }};
 };
 
 } // namespace vantrel::testing

@@ -4,6 +4,7 @@
 #include "app/tests/event_printer.h"
 #include "binding/input_listener.h"
 #include "binding/tests/windows_injected_input.h"
+#include "tests/support/thread_names.h"
 
 #include <atomic>
 #include <chrono>
@@ -337,6 +338,9 @@ TEST_F(InputListenerTest, UnlockAndResumeInstallTheHooksAgainOnce) {
     const HWND buttons = notice_window(L"Vantrel.MouseListener");
     ASSERT_NE(keys, nullptr);
     ASSERT_NE(buttons, nullptr);
+    // Each on its own named thread.
+    EXPECT_EQ(testing::thread_name(GetWindowThreadProcessId(keys, nullptr)), "keyboard_hook");
+    EXPECT_EQ(testing::thread_name(GetWindowThreadProcessId(buttons, nullptr)), "mouse_hook");
     EXPECT_EQ(keyboard.installs(), 1u);
     for (const HWND window : {keys, buttons}) {
         PostMessageW(window, WM_WTSSESSION_CHANGE, WTS_SESSION_UNLOCK, 0);

@@ -18,8 +18,8 @@
 #include "capture/bgra_pixels.h"
 #include "capture/capture_rules.h"
 #include "capture/windows_dpi.h"
-#include "capture/windows_gdi.h"
 #include "capture/windows_screen_grabber.h"
+#include "common/windows_gdi.h"
 
 namespace vantrel {
 namespace {
@@ -57,12 +57,12 @@ int run(int rounds) {
                 screen.y, rounds);
 
     // The bare copy: screen DC, memory DC and DIB made once, only BitBlt timed.
-    ScreenDc screen_dc;
-    UniqueMemoryDc memory(CreateCompatibleDC(screen_dc.get()));
+    const WindowDc desktop = screen_dc();
+    UniqueMemoryDc memory(CreateCompatibleDC(desktop.get()));
     DibSection dib = make_dib_section(screen.width, screen.height);
     SelectedObject selected(memory.get(), dib.bitmap.get());
     const auto bare_blit = [&] {
-        BitBlt(memory.get(), 0, 0, screen.width, screen.height, screen_dc.get(), screen.x, screen.y,
+        BitBlt(memory.get(), 0, 0, screen.width, screen.height, desktop.get(), screen.x, screen.y,
                SRCCOPY | CAPTUREBLT);
         GdiFlush();
     };
@@ -71,7 +71,7 @@ int run(int rounds) {
     const auto new_dib_blit = [&] {
         DibSection fresh = make_dib_section(screen.width, screen.height);
         SelectedObject into(memory.get(), fresh.bitmap.get());
-        BitBlt(memory.get(), 0, 0, screen.width, screen.height, screen_dc.get(), screen.x, screen.y,
+        BitBlt(memory.get(), 0, 0, screen.width, screen.height, desktop.get(), screen.x, screen.y,
                SRCCOPY | CAPTUREBLT);
         GdiFlush();
     };

@@ -3,50 +3,22 @@
 #include <windows.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <thread>
 #include <vector>
 
 #include "capture/windows_dpi.h"
 #include "common/errors.h"
+#include "tests/support/windows_test_window.h"
 
 namespace vantrel {
 namespace {
 
 constexpr Color GREEN{10, 200, 30, 255};
 
-// A borderless topmost window filled with one colour at a known place on the screen.
-class ColourWindow {
-public:
-    ColourWindow(RECT rect, Color colour)
-        : brush_(CreateSolidBrush(RGB(colour.r, colour.g, colour.b))) {
-        WNDCLASSEXW cls{};
-        cls.cbSize = sizeof(cls);
-        cls.lpfnWndProc = DefWindowProcW;
-        cls.hInstance = GetModuleHandleW(nullptr);
-        cls.hbrBackground = brush_;
-        cls.lpszClassName = L"VantrelGrabTestColour";
-        RegisterClassExW(&cls); // fails harmlessly when an earlier window registered it
-        hwnd_ = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, cls.lpszClassName, L"", WS_POPUP,
-                                rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
-                                nullptr, nullptr, cls.hInstance, nullptr);
-        // An earlier registration holds an earlier brush: paint with this one.
-        SetClassLongPtrW(hwnd_, GCLP_HBRBACKGROUND, reinterpret_cast<LONG_PTR>(brush_));
-        ShowWindow(hwnd_, SW_SHOWNOACTIVATE);
-        UpdateWindow(hwnd_);
-    }
-    ~ColourWindow() {
-        DestroyWindow(hwnd_);
-        DeleteObject(brush_);
-    }
-    ColourWindow(const ColourWindow&) = delete;
-    ColourWindow& operator=(const ColourWindow&) = delete;
-    HWND hwnd() const { return hwnd_; }
-
-private:
-    HBRUSH brush_;
-    HWND hwnd_ = nullptr;
-};
+using testing::ColourWindow;
 
 void pump_messages() {
     MSG msg;
@@ -164,6 +136,48 @@ TEST_F(ScreenGrabberTest, TheGrabJobShadesTheRealGrabAndFollowsAReplacedEntry) {
 
     grabber.set_grab_all({});
     EXPECT_EQ(grabber.grab_all().pixel(left, top), GREEN);
+}
+
+// With a monitor left of the primary (the session that scripts set up for it gives the
+// expected bounds in VANTREL_EXPECT_SCREEN, "x,y,width,height"), the virtual screen starts at
+// a negative x and the grab's pixel (0, 0) is that corner, not the primary's.
+TEST_F(ScreenGrabberTest, AMonitorLeftOfThePrimaryComesFirstInTheGrab) {
+    const char* expected = std::getenv("VANTREL_EXPECT_SCREEN");
+    if (!expected) {
+        if (screen.x >= 0) {
+            GTEST_SKIP() << "no monitor left of the primary in this session";
+        }
+    } else {
+        ScreenBounds wanted{};
+        ASSERT_EQ(std::sscanf(expected, "%d,%d,%d,%d", &wanted.x, &wanted.y, &wanted.width,
+                              &wanted.height),
+                  4)
+            << expected;
+        ASSERT_EQ(screen, wanted);
+    }
+    ASSERT_LT(screen.x, 0);
+    ASSERT_GE(GetSystemMetrics(SM_CMONITORS), 2);
+    // One window on the left monitor, one on the primary.
+    constexpr Color BLUE{20, 40, 220, 255};
+    const RECT on_left{screen.x + 100, 150, screen.x + 180, 230};
+    ColourWindow left_window(on_left, BLUE);
+    ColourWindow primary_window(WINDOW, GREEN);
+    const int left_x = on_left.left - screen.x; // 100: from the virtual screen's corner
+    ScreenGrabber grabber;
+    grab_until(screen, [&](const Image& image) {
+        return image.pixel(left_x, 150) == BLUE && image.pixel(left, top) == GREEN;
+    });
+    const Image shot = grabber.grab_all();
+    ASSERT_EQ(shot.size(), (Size{screen.width, screen.height}));
+    EXPECT_EQ(shot.pixel(left_x, 150), BLUE);
+    EXPECT_EQ(shot.pixel(left_x + 79, 229), BLUE);
+    EXPECT_NE(shot.pixel(left_x - 1, 150), BLUE);
+    EXPECT_EQ(shot.pixel(left, top), GREEN);
+    EXPECT_EQ(shot.pixel(right - 1, bottom - 1), GREEN);
+    // A rectangle at negative screen coordinates starts there too.
+    const Image part = grab_screen({on_left.left - 3, 148, 10, 10});
+    EXPECT_NE(part.pixel(2, 2), BLUE);
+    EXPECT_EQ(part.pixel(3, 2), BLUE);
 }
 
 } // namespace

@@ -5,10 +5,9 @@
 // watches GetOpenClipboardWindow, which needs no opening of its own and so cannot make the
 // write wait, and times each stretch in which the writer's window has the clipboard open;
 // its polling competes with the writer, so that figure errs high. Milliseconds.
-#include "clipboard/dib.h"
-#include "clipboard/tests/test_images.h"
-#include "clipboard/tests/windows_test_support.h"
 #include "clipboard/windows_clipboard.h"
+#include "image/dib.h"
+#include "tests/support/test_images.h"
 
 #include <algorithm>
 #include <atomic>
@@ -45,8 +44,7 @@ void report(const char* what, std::vector<double> values) {
 
 int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(1, std::stoi(argv[1])) : 40;
-    const testing::HiddenWindow window;
-    WindowsClipboard clipboard(window.hwnd());
+    WindowsClipboard clipboard;
     const int width = argc > 3 ? std::stoi(argv[2]) : 1920;
     const int height = argc > 3 ? std::stoi(argv[3]) : 1080;
     const Bytes dib = image_to_dib(testing::patterned(PixelMode::rgb, width, height));
@@ -69,7 +67,7 @@ int main(int argc, char** argv) {
     std::vector<double> open_ms;
     std::vector<double> poll_ms;
     std::thread watcher([&] {
-        const HWND ours = static_cast<HWND>(window.hwnd());
+        const HWND ours = static_cast<HWND>(clipboard.hwnd());
         LONGLONG opened = 0;
         LONGLONG last = now();
         while (!stop) {

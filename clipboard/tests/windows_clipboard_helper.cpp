@@ -4,9 +4,10 @@
 //                                                      READY, and keeps it open until the
 //                                                      event RELEASE is set (at most 60 s)
 // Exit status 0 on success; otherwise 1 with the reason on stderr.
-#include "clipboard/dib.h"
-#include "clipboard/tests/windows_test_support.h"
 #include "clipboard/windows_clipboard.h"
+#include "image/dib.h"
+#include "tests/support/windows_named_event.h"
+#include "tests/support/windows_test_window.h"
 
 #include <cstdio>
 #include <exception>
@@ -22,18 +23,17 @@ std::uint8_t channel(const char* text) {
 }
 
 int copy(char** args) {
-    const testing::HiddenWindow window;
     const Image image(PixelMode::rgb, std::stoi(args[0]), std::stoi(args[1]),
                       Color{channel(args[2]), channel(args[3]), channel(args[4])});
-    WindowsClipboard(window.hwnd()).write(image_to_dib(image), std::nullopt);
+    WindowsClipboard().write(image_to_dib(image), std::nullopt);
     return 0;
 }
 
 int hold(const std::string& ready, const std::string& release) {
-    const testing::HiddenWindow window;
+    const testing::TestWindow window;
     testing::NamedEvent ready_event(ready);
     testing::NamedEvent release_event(release);
-    for (int attempt = 0; !OpenClipboard(static_cast<HWND>(window.hwnd())); ++attempt) {
+    for (int attempt = 0; !OpenClipboard(window.get()); ++attempt) {
         if (attempt == 200) {
             std::fputs("could not open the clipboard\n", stderr);
             return 1;

@@ -11,19 +11,22 @@
 //   copy loses its owner (GetClipboardOwner gives null) when the helper exits: every check
 //   happens while this test process is alive.
 // - EmptyClipboard sends WM_DESTROYCLIPBOARD to the previous owner and waits for it, up to
-//   five seconds: the owner's thread must keep dispatching messages (the waits in
-//   windows_test_support.cpp do).
+//   five seconds: the owner's thread must keep dispatching messages. The backend's window
+//   has a thread of its own for that; the helper's hold waits dispatch too.
 // - Two processes that open the clipboard with no window do not exclude each other: every
 //   opening here uses a real window.
 #include "clipboard/clipboard_cleanup.h"
-#include "clipboard/dib.h"
-#include "clipboard/tests/test_images.h"
-#include "clipboard/tests/windows_test_support.h"
 #include "clipboard/windows_clipboard.h"
 #include "common/errors.h"
 #include "common/program_dir.h"
+#include "common/windows_handle.h"
 #include "image/convert.h"
+#include "image/dib.h"
 #include "tests/support/child_process.h"
+#include "tests/support/test_images.h"
+#include "tests/support/thread_names.h"
+#include "tests/support/windows_named_event.h"
+#include "tests/support/windows_test_window.h"
 
 #include <cstring>
 #include <functional>
@@ -98,16 +101,16 @@ Bytes block_on_clipboard(void* hwnd, UINT format) {
 // Puts `payload` on the clipboard as the only block of `format`, owned by `hwnd`, the way
 // no Vantrel write would; gives the sequence number after it.
 std::uint32_t place_block(void* hwnd, UINT format, const Bytes& payload) {
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, payload.size());
-    std::memcpy(GlobalLock(block), payload.data(), payload.size());
-    GlobalUnlock(block);
+    UniqueGlobal block(GlobalAlloc(GMEM_MOVEABLE, payload.size()));
+    std::memcpy(GlobalLock(block.get()), payload.data(), payload.size());
+    GlobalUnlock(block.get());
     {
         const Opened opened(hwnd);
         EmptyClipboard();
-        if (!SetClipboardData(format, block)) {
-            GlobalFree(block);
+        if (!SetClipboardData(format, block.get())) {
             throw SystemError("the test could not place its block");
         }
+        block.release(); // the clipboard's now
     }
     return GetClipboardSequenceNumber();
 }
@@ -142,9 +145,11 @@ public:
     HeldOpen(const HeldOpen&) = delete;
     HeldOpen& operator=(const HeldOpen&) = delete;
     void release() {
-        release_event_.set();
+        let_go();
         helper_.wait(20000);
     }
+    // Tells the helper to close the clipboard, without waiting for it; any thread.
+    void let_go() { release_event_.set(); }
 
 private:
     std::string ready_;
@@ -156,21 +161,27 @@ private:
 
 class WindowsClipboardTest : public ::testing::Test {
 protected:
-    std::optional<Image> clipboard_image() { return read_clipboard_image(window.hwnd()); }
+    std::optional<Image> clipboard_image() { return read_clipboard_image(window.get()); }
 
-    testing::HiddenWindow window;
-    WindowsClipboard backend{window.hwnd()};
+    // The test's own window, for looking at the clipboard.
+    testing::TestWindow window;
+    WindowsClipboard backend;
     const Image blue = Image(PixelMode::rgb, 80, 60, BLUE);
 };
 
 TEST_F(WindowsClipboardTest, PlainWritePlacesOnlyTheBitmap) {
     const std::uint32_t sequence = backend.write(image_to_dib(blue), std::nullopt);
     EXPECT_EQ(sequence, GetClipboardSequenceNumber());
-    EXPECT_EQ(GetClipboardOwner(), as_hwnd(window.hwnd()));
+    // The backend's own window, on a thread of its own.
+    const HWND owner = as_hwnd(backend.hwnd());
+    EXPECT_EQ(GetClipboardOwner(), owner);
+    const DWORD owner_thread = GetWindowThreadProcessId(owner, nullptr);
+    EXPECT_NE(owner_thread, GetCurrentThreadId());
+    EXPECT_EQ(testing::thread_name(owner_thread), "clipboard_owner");
     EXPECT_FALSE(clipboard_has_format(backend.exclude()));
     EXPECT_FALSE(clipboard_has_format(backend.marker()));
     // The system may offer CF_BITMAP and CF_DIBV5 made from the bitmap; nothing else.
-    std::vector<UINT> placed = formats_on_clipboard(window.hwnd());
+    std::vector<UINT> placed = formats_on_clipboard(window.get());
     std::erase_if(placed, [](UINT f) { return f == CF_BITMAP || f == CF_DIBV5; });
     EXPECT_EQ(placed, std::vector<UINT>{CF_DIB});
 }
@@ -181,15 +192,15 @@ TEST_F(WindowsClipboardTest, MarkedWritePlacesExclusionOwnershipAndBitmapInOrder
     EXPECT_TRUE(clipboard_has_format(backend.exclude()));
     EXPECT_TRUE(clipboard_has_format(backend.marker()));
     const std::vector<UINT> ours = {backend.exclude(), backend.marker(), CF_DIB};
-    EXPECT_EQ(only(formats_on_clipboard(window.hwnd()), ours), ours);
+    EXPECT_EQ(only(formats_on_clipboard(window.get()), ours), ours);
 
-    const Bytes exclusion = block_on_clipboard(window.hwnd(), backend.exclude());
+    const Bytes exclusion = block_on_clipboard(window.get(), backend.exclude());
     ASSERT_GE(exclusion.size(), 1u);
     EXPECT_EQ(exclusion[0], 0);
-    const Bytes marker = block_on_clipboard(window.hwnd(), backend.marker());
+    const Bytes marker = block_on_clipboard(window.get(), backend.marker());
     ASSERT_GE(marker.size(), TOKEN_SIZE);
     EXPECT_TRUE(std::equal(token.begin(), token.end(), marker.begin()));
-    EXPECT_EQ(block_on_clipboard(window.hwnd(), CF_DIB), image_to_dib(blue));
+    EXPECT_EQ(block_on_clipboard(window.get(), CF_DIB), image_to_dib(blue));
 }
 
 TEST_F(WindowsClipboardTest, ImagesReadBackByteForByteAndRgbaAsRgb) {
@@ -217,7 +228,8 @@ TEST_F(WindowsClipboardTest, ClearIfOwnedAnswersByOwnerSequenceAndToken) {
         ClearResult result;
     };
     const auto marked_copy = [&](const Bytes& payload) {
-        const std::uint32_t sequence = place_block(window.hwnd(), backend.marker(), payload);
+        // As the backend's window, so that only the block itself differs.
+        const std::uint32_t sequence = place_block(backend.hwnd(), backend.marker(), payload);
         return std::pair{token, sequence};
     };
     const std::vector<Row> rows = {
@@ -302,15 +314,41 @@ TEST_F(WindowsClipboardTest, AnotherProgramHoldingTheClipboardOpen) {
     EXPECT_EQ(backend.clear_if_owned(token, sequence), ClearResult::cleared);
 }
 
-// As in the program: the window belongs to one thread (the UI thread, which keeps
-// dispatching messages) and another thread (the capture worker) writes and clears with it.
-// Each write after the first empties a copy that the window owns, which sends the window
-// WM_DESTROYCLIPBOARD across threads.
-TEST_F(WindowsClipboardTest, WorkerThreadWritesAndClearsWithAnotherThreadsWindow) {
+// Another program that holds the clipboard only briefly: the write's retries (10, 50 ms
+// apart) outlast it, and the copy goes on.
+TEST_F(WindowsClipboardTest, AWriteOutlastsAProgramThatHoldsTheClipboardBriefly) {
+    const Image image = patterned(PixelMode::rgb, 30, 20);
+    HeldOpen held;
+    std::thread letting_go([&] {
+        Sleep(120); // a few attempts in, well inside the budget
+        held.let_go();
+    });
+    std::uint32_t sequence = 0;
+    std::string error;
+    try {
+        sequence = backend.write(image_to_dib(image), std::nullopt);
+    } catch (const std::exception& e) {
+        error = e.what();
+    }
+    letting_go.join();
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(sequence, GetClipboardSequenceNumber());
+    EXPECT_EQ(GetClipboardOwner(), as_hwnd(backend.hwnd()));
+    const std::optional<Image> back = clipboard_image();
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(same_pixels(*back, image));
+}
+
+// The case that hung: the thread that built the backend (the UI thread) waits, without
+// dispatching messages, for what a worker is doing with the clipboard (in the program: for
+// the cleanup lock that the worker holds across its write). Every write after the first
+// empties a copy the backend's window owns, and EmptyClipboard waits for that window's thread
+// to answer WM_DESTROYCLIPBOARD: the window must not belong to the waiting thread. (Wine gives
+// up after 5 s, Windows never.)
+TEST_F(WindowsClipboardTest, AWorkerCopiesWhileTheThreadThatBuiltTheBackendWaits) {
     double now = 0;
-    ClipboardCleanup cleanup(std::make_unique<WindowsClipboard>(window.hwnd()), true,
-                             [&now] { return now; });
-    testing::NamedEvent done(testing::unique_name("done"));
+    ClipboardCleanup cleanup(std::make_unique<WindowsClipboard>(), true, [&now] { return now; });
+    const UniqueHandle done(CreateEventW(nullptr, TRUE, FALSE, nullptr));
     std::optional<ClearResult> result;
     std::string error;
     std::thread worker([&] {
@@ -323,11 +361,12 @@ TEST_F(WindowsClipboardTest, WorkerThreadWritesAndClearsWithAnotherThreadsWindow
         } catch (const std::exception& e) {
             error = e.what();
         }
-        done.set();
+        SetEvent(done.get());
     });
-    const bool finished = done.wait(30000);
+    // Well below Wine's 5 s; the copies take milliseconds.
+    const bool finished = WaitForSingleObject(done.get(), 4000) == WAIT_OBJECT_0;
     worker.join();
-    ASSERT_TRUE(finished);
+    EXPECT_TRUE(finished) << "the worker's copies waited for this thread";
     EXPECT_EQ(error, "");
     EXPECT_EQ(result, ClearResult::cleared);
     EXPECT_FALSE(clipboard_image());
@@ -336,8 +375,7 @@ TEST_F(WindowsClipboardTest, WorkerThreadWritesAndClearsWithAnotherThreadsWindow
 // The policy over the real clipboard on a synthetic clock, as the self-check plays it.
 TEST_F(WindowsClipboardTest, CleanupExpiresOnlyItsOwnCopy) {
     double now = 0;
-    auto owned = std::make_unique<WindowsClipboard>(window.hwnd());
-    ClipboardCleanup cleanup(std::move(owned), true, [&now] { return now; });
+    ClipboardCleanup cleanup(std::make_unique<WindowsClipboard>(), true, [&now] { return now; });
     const Image red(PixelMode::rgb, 80, 60, RED);
 
     cleanup.copy(image_to_dib(blue));

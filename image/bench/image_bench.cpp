@@ -1,7 +1,7 @@
 // Speed of the image paths that run per capture, each against a plain copy of the same bytes
 // measured in the same run. Prints the ratios after the table.
 #include "capture/capture_rules.h"
-#include "clipboard/dib.h"
+#include "image/dib.h"
 #include "image/pixel_pool.h"
 #include "tray/icon_drawing.h"
 

@@ -2,8 +2,11 @@
 #include "image/bmp.h"
 #include "image/file_output.h"
 #include "image/ico.h"
+#include "image/little_endian.h"
 #include "image/png.h"
-#include "image/tests/decode.h"
+#include "tests/support/image_decode.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/test_images.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -13,32 +16,19 @@ namespace vantrel {
 namespace {
 
 using testing::decode_image;
+using testing::patterned;
 using testing::same_pixels;
-
-std::uint32_t le32(const Bytes& b, std::size_t at) {
-    return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24;
-}
-
-// Distinct values in every channel of every pixel.
-Image pattern(PixelMode mode, int width, int height) {
-    Image image(mode, width, height);
-    std::uint8_t* p = image.mutable_data();
-    for (std::size_t i = 0; i < image.size_bytes(); ++i) {
-        p[i] = static_cast<std::uint8_t>(i * 7 + 3);
-    }
-    return image;
-}
 
 TEST(EncodeTest, BmpIsTheFileHeaderThenThePackedBitmapAndDecodes) {
     for (const int width : {1, 2, 3, 5, 80}) {
-        const Image image = pattern(PixelMode::rgb, width, 3);
+        const Image image = patterned(PixelMode::rgb, width, 3);
         const Bytes bmp = encode_bmp(image);
         const Bytes dib = encode_dib(image);
         ASSERT_EQ(bmp.size(), dib.size() + 14);
         EXPECT_EQ(bmp[0], 'B');
         EXPECT_EQ(bmp[1], 'M');
-        EXPECT_EQ(le32(bmp, 2), bmp.size());
-        EXPECT_EQ(le32(bmp, 10), 54u);
+        EXPECT_EQ(get_le32(bmp.data() + 2), bmp.size());
+        EXPECT_EQ(get_le32(bmp.data() + 10), 54u);
         EXPECT_TRUE(std::equal(dib.begin(), dib.end(), bmp.begin() + 14));
         EXPECT_TRUE(same_pixels(decode_image(bmp), image)) << "width " << width;
     }
@@ -47,29 +37,29 @@ TEST(EncodeTest, BmpIsTheFileHeaderThenThePackedBitmapAndDecodes) {
 
 TEST(EncodeTest, PngKeepsEveryChannel) {
     for (const PixelMode mode : {PixelMode::rgb, PixelMode::rgba}) {
-        const Image image = pattern(mode, 13, 7);
+        const Image image = patterned(mode, 13, 7);
         EXPECT_TRUE(same_pixels(decode_image(encode_png(image)), image));
     }
     EXPECT_THROW(encode_png(Image()), ValueError);
 }
 
 TEST(EncodeTest, IcoListsEveryImageAsAPngEntryWithItsAlpha) {
-    const std::vector<Image> images = {pattern(PixelMode::rgba, 256, 256),
-                                       pattern(PixelMode::rgba, 48, 48),
-                                       pattern(PixelMode::rgb, 16, 16)};
+    const std::vector<Image> images = {patterned(PixelMode::rgba, 256, 256),
+                                       patterned(PixelMode::rgba, 48, 48),
+                                       patterned(PixelMode::rgb, 16, 16)};
     const Bytes ico = encode_ico(images);
     ASSERT_GE(ico.size(), 6u + 16 * 3);
-    EXPECT_EQ(ico[0] | ico[1] << 8, 0);
-    EXPECT_EQ(ico[2] | ico[3] << 8, 1);
-    EXPECT_EQ(ico[4] | ico[5] << 8, 3);
+    EXPECT_EQ(get_le16(ico.data()), 0);
+    EXPECT_EQ(get_le16(ico.data() + 2), 1);
+    EXPECT_EQ(get_le16(ico.data() + 4), 3);
     const int sides[] = {0, 48, 16}; // 256 is written as 0
     for (std::size_t i = 0; i < images.size(); ++i) {
         const std::size_t entry = 6 + 16 * i;
         EXPECT_EQ(ico[entry], sides[i]);
         EXPECT_EQ(ico[entry + 1], sides[i]);
         EXPECT_EQ(ico[entry + 6], 32);
-        const std::uint32_t size = le32(ico, entry + 8);
-        const std::uint32_t offset = le32(ico, entry + 12);
+        const std::uint32_t size = get_le32(ico.data() + entry + 8);
+        const std::uint32_t offset = get_le32(ico.data() + entry + 12);
         ASSERT_LE(std::size_t{offset} + size, ico.size());
         const Image decoded =
             decode_image(std::span<const std::uint8_t>(ico.data() + offset, size));
@@ -85,8 +75,8 @@ TEST(EncodeTest, IcoListsEveryImageAsAPngEntryWithItsAlpha) {
 }
 
 TEST(EncodeTest, WriteFileReplacesTheFileOrNamesWhyNot) {
-    const auto dir = std::filesystem::temp_directory_path() / "vantrel_encode_test";
-    std::filesystem::create_directories(dir);
+    const testing::TempFolder folder;
+    const auto& dir = folder.path();
     const auto path = dir / "out.bin";
     write_file(path, Bytes(100, 1));
     const Bytes small = {1, 2, 3};
@@ -98,7 +88,6 @@ TEST(EncodeTest, WriteFileReplacesTheFileOrNamesWhyNot) {
     } catch (const SystemError& e) {
         EXPECT_NE(std::string(e.what()).find("out.bin"), std::string::npos) << e.what();
     }
-    std::filesystem::remove_all(dir);
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 #include "common/errors.h"
 #include "image/compose.h"
 #include "image/resample.h"
-#include "image/tests/decode.h"
+#include "tests/support/image_decode.h"
+#include "tests/support/test_images.h"
 
 #include <gtest/gtest.h>
 #include <vector>

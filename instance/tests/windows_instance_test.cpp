@@ -3,6 +3,7 @@
 #include "common/windows_text.h"
 #include "instance/windows_instance.h"
 #include "tests/support/child_process.h"
+#include "tests/support/windows_named_event.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@ namespace vantrel {
 namespace {
 
 using testing::ChildProcess;
+using testing::NamedEvent;
 
 // Object names of this test alone, so that neither a running Vantrel nor another test is hit.
 std::string test_name(const std::string& suffix = "") {
@@ -46,20 +48,6 @@ std::string final_output(ChildProcess& child) {
     EXPECT_EQ(child.wait(20000).value_or(-1), 0);
     return child.standard_output() + child.standard_error();
 }
-
-// A manual-reset event that the test sets and the holders wait on.
-class NamedEvent {
-public:
-    explicit NamedEvent(const std::string& name)
-        : handle_(CreateEventW(nullptr, TRUE, FALSE, widen(name).c_str())) {}
-    ~NamedEvent() { CloseHandle(handle_); }
-    NamedEvent(const NamedEvent&) = delete;
-    NamedEvent& operator=(const NamedEvent&) = delete;
-    void set() { SetEvent(handle_); }
-
-private:
-    HANDLE handle_;
-};
 
 std::vector<std::string> texts(const std::vector<InstanceRequest>& requests) {
     std::vector<std::string> out;
@@ -269,7 +257,8 @@ TEST(WindowsInstance, FailedConstructionClosesWhatItCreated) {
         ADD_FAILURE() << "constructed";
     } catch (const SystemError& error) {
         EXPECT_NE(error.code(), 0u);
-        EXPECT_EQ(error.what(), system_message(error.code()));
+        EXPECT_EQ(error.what(),
+                  "Could not create " + name + ".mutex: " + system_message(error.code()));
     }
     for (const char* event : {".activate", ".quit"}) {
         EXPECT_EQ(OpenEventW(SYNCHRONIZE, FALSE, widen(name + event).c_str()), nullptr) << event;

@@ -1,3 +1,5 @@
+#include "common/windows_error.h"
+#include "common/windows_handle.h"
 #include "common/windows_text.h"
 #include "tests/support/child_process.h"
 #include "tests/support/message_wait.h"
@@ -36,36 +38,39 @@ std::wstring quote(const std::wstring& argument) {
 }
 
 struct Pipe {
-    HANDLE read = nullptr;
-    HANDLE write = nullptr;
+    UniqueHandle read;
+    UniqueHandle write; // inherited by the child
 };
 
 Pipe make_pipe() {
     SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
-    Pipe pipe;
-    if (!CreatePipe(&pipe.read, &pipe.write, &inherit, 0)) {
-        throw std::runtime_error("CreatePipe failed");
+    HANDLE read = nullptr;
+    HANDLE write = nullptr;
+    if (!CreatePipe(&read, &write, &inherit, 0)) {
+        throw_last_error("CreatePipe");
     }
-    SetHandleInformation(pipe.read, HANDLE_FLAG_INHERIT, 0);
+    Pipe pipe{UniqueHandle(read), UniqueHandle(write)};
+    SetHandleInformation(read, HANDLE_FLAG_INHERIT, 0);
     return pipe;
 }
 
 } // namespace
 
 struct ChildProcess::State {
-    PROCESS_INFORMATION info{};
+    UniqueHandle process;
+    UniqueHandle thread;
+    DWORD pid = 0;
     mutable std::mutex mutex;
     std::string out, err;
     std::thread out_reader, err_reader;
 
-    void read_all(HANDLE pipe, std::string& into) {
+    void read_all(const UniqueHandle& pipe, std::string& into) {
         char buffer[4096];
         DWORD got = 0;
-        while (ReadFile(pipe, buffer, sizeof buffer, &got, nullptr) && got > 0) {
+        while (ReadFile(pipe.get(), buffer, sizeof buffer, &got, nullptr) && got > 0) {
             std::lock_guard lock(mutex);
             into.append(buffer, got);
         }
-        CloseHandle(pipe);
     }
 };
 
@@ -81,24 +86,25 @@ ChildProcess::ChildProcess(const std::filesystem::path& program,
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-    startup.hStdOutput = out.write;
-    startup.hStdError = err.write;
-    const BOOL started =
-        CreateProcessW(program.wstring().c_str(), command_line.data(), nullptr, nullptr, TRUE, 0,
-                       nullptr, nullptr, &startup, &state_->info);
-    CloseHandle(out.write);
-    CloseHandle(err.write);
+    startup.hStdOutput = out.write.get();
+    startup.hStdError = err.write.get();
+    PROCESS_INFORMATION info{};
+    const BOOL started = CreateProcessW(program.wstring().c_str(), command_line.data(), nullptr,
+                                        nullptr, TRUE, 0, nullptr, nullptr, &startup, &info);
     if (!started) {
-        CloseHandle(out.read);
-        CloseHandle(err.read);
-        throw std::runtime_error("could not start " + program.string() + ": " +
-                                 system_message(GetLastError()));
+        throw_last_error("could not start " + program.string());
     }
+    state_->process.reset(info.hProcess);
+    state_->thread.reset(info.hThread);
+    state_->pid = info.dwProcessId;
+    // Only the child holds the write ends now: the pipes end when it does.
+    out.write.reset();
+    err.write.reset();
     State* state = state_.get();
     state->out_reader =
-        std::thread([state, pipe = out.read] { state->read_all(pipe, state->out); });
+        std::thread([state, pipe = std::move(out.read)] { state->read_all(pipe, state->out); });
     state->err_reader =
-        std::thread([state, pipe = err.read] { state->read_all(pipe, state->err); });
+        std::thread([state, pipe = std::move(err.read)] { state->read_all(pipe, state->err); });
 }
 
 ChildProcess::ChildProcess(ChildProcess&&) noexcept = default;
@@ -115,21 +121,19 @@ ChildProcess::~ChildProcess() {
     if (state_->err_reader.joinable()) {
         state_->err_reader.join();
     }
-    CloseHandle(state_->info.hThread);
-    CloseHandle(state_->info.hProcess);
 }
 
 unsigned long ChildProcess::pid() const {
-    return state_->info.dwProcessId;
+    return state_->pid;
 }
 
 bool ChildProcess::running() const {
-    return WaitForSingleObject(state_->info.hProcess, 0) == WAIT_TIMEOUT;
+    return WaitForSingleObject(state_->process.get(), 0) == WAIT_TIMEOUT;
 }
 
 std::optional<int> ChildProcess::wait(int timeout_ms) {
     // A test that owns windows (a clipboard owner) keeps answering their messages meanwhile.
-    if (!wait_dispatching_messages(state_->info.hProcess, static_cast<unsigned long>(timeout_ms))) {
+    if (!wait_dispatching_messages(state_->process.get(), static_cast<unsigned long>(timeout_ms))) {
         return std::nullopt;
     }
     // The pipes close once every holder of their write ends has gone.
@@ -140,14 +144,14 @@ std::optional<int> ChildProcess::wait(int timeout_ms) {
         state_->err_reader.join();
     }
     DWORD status = 0;
-    GetExitCodeProcess(state_->info.hProcess, &status);
+    GetExitCodeProcess(state_->process.get(), &status);
     return static_cast<int>(status);
 }
 
 void ChildProcess::terminate() {
     if (running()) {
-        TerminateProcess(state_->info.hProcess, 99);
-        WaitForSingleObject(state_->info.hProcess, 5000);
+        TerminateProcess(state_->process.get(), 99);
+        WaitForSingleObject(state_->process.get(), 5000);
     }
 }
 

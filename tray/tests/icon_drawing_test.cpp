@@ -1,7 +1,10 @@
 #include "common/errors.h"
 #include "common/numbers.h"
+#include "image/little_endian.h"
 #include "image/png.h"
-#include "image/tests/decode.h"
+#include "tests/support/image_decode.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/test_images.h"
 #include "tray/icon_drawing.h"
 
 #include <algorithm>
@@ -34,6 +37,40 @@ TEST(IconDrawingTest, StrokesAreHeavierUpTo32Pixels) {
         const double w = icon_stroke_width(c.size);
         EXPECT_EQ(round_half_even(w), c.line) << c.size;
         EXPECT_NEAR(w / 2, c.end_radius, 1e-9) << c.size;
+    }
+}
+
+// The white across an arm, pixel by pixel along a row (or a column) within `reach` of
+// (x, y): edge pixels count by their coverage, so this is the line's width in pixels.
+double stroke_across(const Image& image, int x, int y, bool along_row, int reach) {
+    double white = 0;
+    for (int d = -reach; d <= reach; ++d) {
+        const Color c = along_row ? image.pixel(x + d, y) : image.pixel(x, y + d);
+        white += c.r / 255.0;
+    }
+    return white;
+}
+
+// Measured on the pixels: the lines of the large drawing are 15 pixels wide for a 16-pixel
+// icon and 33 for a 48-pixel one, and the reduced 256-pixel icon keeps 174 / 8 of its own.
+TEST(IconDrawingTest, TheDrawnStrokesHaveTheirWidths) {
+    struct Case {
+        int size;
+        bool large; // the drawing before its reduction
+        double width;
+    };
+    const std::vector<Case> cases = {
+        {16, true, 15}, {48, true, 33}, {256, false, 174.0 / ICON_SUPERSAMPLING}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        const Image image = c.large ? draw_large_icon(c.size) : draw_icon(c.size);
+        const double s = image.width();
+        const int reach = static_cast<int>(c.width);
+        const auto at = [&](double f) { return static_cast<int>(f * s); };
+        // The first bracket's vertical arm across a row, the second's horizontal arm across a
+        // column, both halfway along the arm.
+        EXPECT_NEAR(stroke_across(image, at(ICON_CROP_LO), at(0.45), true, reach), c.width, 0.5);
+        EXPECT_NEAR(stroke_across(image, at(0.45), at(ICON_CROP_LO), false, reach), c.width, 0.5);
     }
 }
 
@@ -74,8 +111,8 @@ TEST(IconDrawingTest, TheBracketsStayVisibleDownTo16Pixels) {
 }
 
 TEST(IconDrawingTest, TheIconFileHoldsTheSixSizesEachDrawnOnItsOwn) {
-    const auto dir = std::filesystem::temp_directory_path() / "vantrel_icon_test";
-    std::filesystem::create_directories(dir);
+    const testing::TempFolder folder;
+    const auto& dir = folder.path();
     const auto path = dir / ICON_FILE_NAME;
     EXPECT_EQ(write_ico(path), path);
     Bytes ico;
@@ -84,20 +121,19 @@ TEST(IconDrawingTest, TheIconFileHoldsTheSixSizesEachDrawnOnItsOwn) {
         ico.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
     } // closed before the folder is removed: Windows refuses to delete open files
     ASSERT_GE(ico.size(), 6u + 16 * 6);
-    EXPECT_EQ(ico[4] | ico[5] << 8, 6);
+    EXPECT_EQ(get_le16(ico.data() + 4), 6);
     for (std::size_t i = 0; i < ICON_FILE_SIZES.size(); ++i) {
         const int size = ICON_FILE_SIZES[i];
         const std::size_t entry = 6 + 16 * i;
         EXPECT_EQ(ico[entry], size == 256 ? 0 : size);
-        const std::uint32_t length = ico[entry + 8] | ico[entry + 9] << 8 | ico[entry + 10] << 16;
-        const std::uint32_t offset = ico[entry + 12] | ico[entry + 13] << 8 | ico[entry + 14] << 16;
+        const std::uint32_t length = get_le32(ico.data() + entry + 8);
+        const std::uint32_t offset = get_le32(ico.data() + entry + 12);
         ASSERT_LE(std::size_t{offset} + length, ico.size());
         const Image stored =
             decode_image(std::span<const std::uint8_t>(ico.data() + offset, length));
         EXPECT_TRUE(same_pixels(stored, draw_icon(size))) << size;
     }
     EXPECT_THROW(write_ico(dir / "missing" / ICON_FILE_NAME), SystemError);
-    std::filesystem::remove_all(dir);
 }
 
 TEST(IconDrawingTest, TheIconFileIsReplacedInOneStep) {

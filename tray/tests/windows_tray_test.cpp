@@ -17,6 +17,7 @@
 
 #include "capture/windows_screen_grabber.h"
 #include "common/errors.h"
+#include "tests/support/thread_names.h"
 #include "tests/support/windows_tray_probe.h"
 #include "tray/icon_drawing.h"
 
@@ -151,6 +152,9 @@ TEST_F(TrayTest, TheIconIsAddedToTheTaskbarAndStopRemovesIt) {
     EXPECT_TRUE(shell_holds_icon(tray));
     EXPECT_TRUE(eventually(icon_on_screen));
     EXPECT_TRUE(IsWindow(static_cast<HWND>(tray.window())));
+    EXPECT_EQ(
+        testing::thread_name(GetWindowThreadProcessId(static_cast<HWND>(tray.window()), nullptr)),
+        "tray");
 
     tray.stop();
     EXPECT_FALSE(IsWindow(static_cast<HWND>(tray.window())));

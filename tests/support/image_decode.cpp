@@ -1,4 +1,4 @@
-#include "image/tests/decode.h"
+#include "tests/support/image_decode.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
@@ -33,10 +33,5 @@ Image decode_image(std::span<const std::uint8_t> bytes) {
 }
 
 #pragma GCC diagnostic pop
-
-bool same_pixels(const Image& a, const Image& b) {
-    return a.mode() == b.mode() && a.size() == b.size() &&
-           std::memcmp(a.data(), b.data(), a.size_bytes()) == 0;
-}
 
 } // namespace vantrel::testing

@@ -1,9 +1,11 @@
-#include "clipboard/dib.h"
-#include "clipboard/dib_reader.h"
-#include "clipboard/tests/test_images.h"
+// CF_DIB both ways: the bytes the program writes, and the reader of what others write.
+#include "image/dib.h"
+
 #include "common/errors.h"
+#include "image/bmp.h"
 #include "image/convert.h"
 #include "image/little_endian.h"
+#include "tests/support/test_images.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -14,6 +16,56 @@ namespace {
 
 using testing::patterned;
 using testing::same_pixels;
+
+TEST(ImageToDibTest, HeaderFieldsAndPaddedBottomUpRows) {
+    struct Case {
+        int width, height;
+        std::size_t stride;
+    };
+    const std::vector<Case> cases = {{1, 1, 4},  {2, 3, 8},     {3, 2, 12},
+                                     {5, 4, 16}, {80, 60, 240}, {101, 7, 304}};
+    for (const Case& c : cases) {
+        const Bytes dib = image_to_dib(patterned(PixelMode::rgb, c.width, c.height));
+        SCOPED_TRACE(::testing::Message() << c.width << "x" << c.height);
+        ASSERT_EQ(dib.size(), 40 + c.stride * c.height);
+        const auto field32 = [&](std::size_t at) { return get_le32(dib.data() + at); };
+        EXPECT_EQ(field32(0), 40u);                                  // biSize
+        EXPECT_EQ(field32(4), static_cast<std::uint32_t>(c.width));  // biWidth
+        EXPECT_EQ(field32(8), static_cast<std::uint32_t>(c.height)); // biHeight > 0
+        EXPECT_EQ(get_le16(dib.data() + 12), 1);                     // biPlanes
+        EXPECT_EQ(get_le16(dib.data() + 14), 24);                    // biBitCount
+        EXPECT_EQ(field32(16), 0u);                                  // BI_RGB
+        EXPECT_EQ(field32(20), c.stride * c.height);                 // biSizeImage
+        EXPECT_EQ(field32(24), 3780u);
+        EXPECT_EQ(field32(28), 3780u);
+        EXPECT_EQ(field32(32), 0u); // biClrUsed
+        EXPECT_EQ(field32(36), 0u); // biClrImportant
+        for (int stored = 0; stored < c.height; ++stored) {
+            const std::size_t row = 40 + stored * c.stride;
+            const int y = c.height - 1 - stored; // bottom row first
+            for (int x = 0; x < c.width; ++x) {
+                const std::size_t p = row + 3 * x;
+                ASSERT_EQ(dib[p], static_cast<std::uint8_t>(100 + x + y)) << "blue first";
+                ASSERT_EQ(dib[p + 1], y);
+                ASSERT_EQ(dib[p + 2], x);
+            }
+            for (std::size_t pad = 3 * c.width; pad < c.stride; ++pad) {
+                ASSERT_EQ(dib[row + pad], 0) << "padding";
+            }
+        }
+    }
+}
+
+TEST(ImageToDibTest, RgbaIsWrittenAsItsRgbChannelsAndIsTheBmpWithoutItsFileHeader) {
+    for (const int width : {7, 37}) {
+        const Image rgba = patterned(PixelMode::rgba, width, 3);
+        EXPECT_EQ(image_to_dib(rgba), image_to_dib(patterned(PixelMode::rgb, width, 3))) << width;
+    }
+    const Image image = patterned(PixelMode::rgb, 9, 5);
+    const Bytes bmp = encode_bmp(image);
+    EXPECT_EQ(image_to_dib(image), Bytes(bmp.begin() + 14, bmp.end()));
+    EXPECT_THROW(image_to_dib(Image()), ValueError);
+}
 
 TEST(DibReaderTest, ReadsBackWhatImageToDibWrites) {
     // Widths 80 and 100 need no row padding; 1, 33 and 101 do.

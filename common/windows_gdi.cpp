@@ -1,25 +1,17 @@
-#include "capture/windows_gdi.h"
+#include "common/windows_gdi.h"
 
-#include "common/errors.h"
-#include "common/windows_text.h"
+#include "common/windows_error.h"
+
+#include <string>
 
 namespace vantrel {
 
-std::string error_text(const std::string& what, DWORD code) {
-    // GDI and the shell often fail without setting a code; "completed successfully" would
-    // mislead.
-    return code == ERROR_SUCCESS ? what : what + ": " + system_message(code);
-}
-
-void throw_last_error(const std::string& what) {
-    const DWORD code = GetLastError();
-    throw SystemError(error_text(what, code), code);
-}
-
-ScreenDc::ScreenDc() : dc_(GetDC(nullptr)) {
-    if (!dc_) {
+WindowDc screen_dc() {
+    WindowDc dc(GetDC(nullptr), WindowDcRelease{nullptr});
+    if (!dc) {
         throw_last_error("Could not open the screen");
     }
+    return dc;
 }
 
 DibSection make_dib_section(int width, int height) {

@@ -1,5 +1,5 @@
 #pragma once
-// Test images whose every byte tells where it came from, and an exact comparison.
+// Test images whose every byte tells where it came from, and an exact comparison. Portable.
 #include "image/image.h"
 
 #include <algorithm>

@@ -1,6 +1,8 @@
-#include "clipboard/dib_reader.h"
+#include "image/dib.h"
 
 #include "common/errors.h"
+#include "image/bmp.h"
+#include "image/little_endian.h"
 
 #include <cstdint>
 #include <limits>
@@ -13,16 +15,6 @@ constexpr std::uint32_t BI_RGB_CODE = 0;
 constexpr std::uint32_t BI_BITFIELDS_CODE = 3;
 constexpr std::size_t INFO_HEADER_SIZE = 40;
 
-std::uint32_t le32(std::span<const std::uint8_t> b, std::size_t at) {
-    return static_cast<std::uint32_t>(b[at]) | static_cast<std::uint32_t>(b[at + 1]) << 8 |
-           static_cast<std::uint32_t>(b[at + 2]) << 16 |
-           static_cast<std::uint32_t>(b[at + 3]) << 24;
-}
-
-std::uint16_t le16(std::span<const std::uint8_t> b, std::size_t at) {
-    return static_cast<std::uint16_t>(b[at] | b[at + 1] << 8);
-}
-
 [[noreturn]] void refuse(const std::string& why) {
     throw ValueError("The clipboard bitmap cannot be read: " + why);
 }
@@ -30,26 +22,32 @@ std::uint16_t le16(std::span<const std::uint8_t> b, std::size_t at) {
 // True for the masks (red, green, blue, right after the 40-byte header or inside a longer
 // one) that put the colours where a plain 32-bit pixel has them anyway.
 bool plain_bgr_masks(std::span<const std::uint8_t> dib) {
-    return le32(dib, 40) == 0x00ff0000 && le32(dib, 44) == 0x0000ff00 &&
-           le32(dib, 48) == 0x000000ff;
+    return get_le32(dib.data() + 40) == 0x00ff0000 && get_le32(dib.data() + 44) == 0x0000ff00 &&
+           get_le32(dib.data() + 48) == 0x000000ff;
 }
 
 } // namespace
+
+// The packed bitmap is written directly rather than cut from a .bmp file: same bytes, one
+// pass less over a full-screen crop.
+Bytes image_to_dib(const Image& image) {
+    return encode_dib(image);
+}
 
 Image dib_to_image(std::span<const std::uint8_t> dib) {
     if (dib.size() < INFO_HEADER_SIZE) {
         refuse("shorter than its header");
     }
-    const std::uint32_t header_size = le32(dib, 0);
+    const std::uint32_t header_size = get_le32(dib.data());
     if (header_size < INFO_HEADER_SIZE || header_size > dib.size()) {
         refuse("header size " + std::to_string(header_size));
     }
-    const auto width = static_cast<std::int32_t>(le32(dib, 4));
-    const auto stored_height = static_cast<std::int32_t>(le32(dib, 8));
-    const std::uint16_t planes = le16(dib, 12);
-    const std::uint16_t bits = le16(dib, 14);
-    const std::uint32_t compression = le32(dib, 16);
-    const std::uint32_t colours_used = le32(dib, 32);
+    const auto width = static_cast<std::int32_t>(get_le32(dib.data() + 4));
+    const auto stored_height = static_cast<std::int32_t>(get_le32(dib.data() + 8));
+    const std::uint16_t planes = get_le16(dib.data() + 12);
+    const std::uint16_t bits = get_le16(dib.data() + 14);
+    const std::uint32_t compression = get_le32(dib.data() + 16);
+    const std::uint32_t colours_used = get_le32(dib.data() + 32);
     if (planes != 1 || (bits != 24 && bits != 32)) {
         refuse(std::to_string(bits) + " bits per pixel");
     }

@@ -1,0 +1,18 @@
+#include "common/windows_error.h"
+
+#include "common/windows_text.h"
+
+#include <windows.h>
+
+namespace vantrel {
+
+SystemError last_error(const std::string& what) {
+    const DWORD code = GetLastError();
+    return SystemError(code == ERROR_SUCCESS ? what : what + ": " + system_message(code), code);
+}
+
+void throw_last_error(const std::string& what) {
+    throw last_error(what);
+}
+
+} // namespace vantrel

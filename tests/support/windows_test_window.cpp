@@ -1,0 +1,28 @@
+#include "tests/support/windows_test_window.h"
+
+namespace vantrel::testing {
+
+TestWindow::TestWindow(RECT rect, MessageWindow::Handler handler)
+    : window_(L"Vantrel.TestWindow", MessageWindow::Kind::top_level, std::move(handler), {},
+              L"vantrel test window") {
+    if (!IsRectEmpty(&rect)) {
+        SetWindowPos(window_.get(), HWND_TOPMOST, rect.left, rect.top, rect.right - rect.left,
+                     rect.bottom - rect.top, SWP_SHOWWINDOW | SWP_NOACTIVATE);
+        UpdateWindow(window_.get());
+    }
+}
+
+ColourWindow::ColourWindow(RECT rect, Color colour)
+    : brush_(CreateSolidBrush(RGB(colour.r, colour.g, colour.b))),
+      window_(rect,
+              [this](HWND hwnd, UINT message, WPARAM wparam, LPARAM) -> std::optional<LRESULT> {
+                  if (message != WM_ERASEBKGND) {
+                      return std::nullopt;
+                  }
+                  RECT client{};
+                  GetClientRect(hwnd, &client);
+                  FillRect(reinterpret_cast<HDC>(wparam), &client, brush_.get());
+                  return 1;
+              }) {}
+
+} // namespace vantrel::testing

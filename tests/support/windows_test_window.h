@@ -1,0 +1,33 @@
+#pragma once
+// A window of the calling thread for tests, made with the program's own hidden-window helper
+// (one class, registered once): a plain clipboard owner when hidden, a known thing on the
+// screen when shown.
+#include "common/windows_message_window.h"
+#include "image/image.h"
+
+namespace vantrel::testing {
+
+class TestWindow {
+public:
+    // Hidden when `rect` is empty; otherwise shown at `rect` (screen coordinates), above
+    // every other window, without taking the focus. Its messages go to `handler`.
+    explicit TestWindow(RECT rect = {}, MessageWindow::Handler handler = {});
+
+    HWND get() const noexcept { return window_.get(); }
+
+private:
+    MessageWindow window_;
+};
+
+// A borderless topmost window filled with one colour, at `rect` of the screen.
+class ColourWindow {
+public:
+    ColourWindow(RECT rect, Color colour);
+    HWND get() const noexcept { return window_.get(); }
+
+private:
+    UniqueGdi<HBRUSH> brush_;
+    TestWindow window_; // after the brush it paints with
+};
+
+} // namespace vantrel::testing
