@@ -15,6 +15,7 @@ using Clock = std::chrono::steady_clock;
 using tk::TclObj;
 
 constexpr int FRAME_MS = 8; // at most one repaint per this many milliseconds
+constexpr int CLEAR_DELAY_MS = 50;
 
 double ms_since(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -68,6 +69,7 @@ SelectionOverlay::SelectionOverlay(tk::TkInterp& tk, SelectionOverlayStyle style
 
 SelectionOverlay::~SelectionOverlay() {
     hide();
+    clear_timer_.cancel();
     layers_.reset(); // the native window goes before its Tk parent
     try {
         tk_.call({"destroy", path_});
@@ -133,6 +135,7 @@ void SelectionOverlay::show(const ScreenBounds& bounds, const Image& display, co
     if (display.size() != Size{bounds.width, bounds.height} || dimmed.size() != display.size()) {
         throw ValueError("the overlay's images do not have the virtual screen's size");
     }
+    clear_timer_.cancel();
     try {
         bounds_ = bounds;
         shown_.reset();
@@ -167,8 +170,14 @@ void SelectionOverlay::hide() noexcept {
             // A teardown completes whatever fails.
         }
     }
+    // The layers are zeroed a moment later, so the window's removal reaches the screen
+    // first; a show before then overwrites them anyway.
     if (was_showing && layers_) {
-        layers_->clear();
+        try {
+            clear_timer_ = tk_.schedule(CLEAR_DELAY_MS, [this] { layers_->clear(); });
+        } catch (const std::exception&) {
+            layers_->clear();
+        }
     }
 }
 

@@ -11,9 +11,10 @@
 //   first time and repaint whole canvas areas on every pointer move. A repaint draws only the
 //   rows and columns whose layer changes.
 // - The toplevel, its child window, the label and the layers' bitmaps are made once and kept
-//   withdrawn between captures. Withdrawn, the overlay is invisible, holds no grab, and its
-//   layers are zeroed: no pixels of an earlier screen remain or can be shown; a show fills the
-//   layers before the window is mapped.
+//   withdrawn between captures. Withdrawn, the overlay is invisible and holds no grab; its
+//   layers are zeroed 50 ms after the teardown (once the window's removal has reached the
+//   screen), and a show fills them before the window is mapped: no earlier screen's pixels
+//   stay behind or can be shown.
 //
 // Event data reaches C++ only as the %X/%Y substitutions of a generated command name.
 // Pointer moves are coalesced into one repaint per 8 ms showing the latest position.
@@ -65,8 +66,8 @@ public:
     // Both images have the bounds' size; `display` is what the selection shows. Throws on
     // failure (the overlay is then hidden again).
     void show(const ScreenBounds& bounds, const Image& display, const Image& dimmed);
-    // Releases the grab, withdraws the window, cancels a pending repaint, forgets the press
-    // and zeroes the layers. Failures are ignored. Safe when not showing.
+    // Releases the grab, withdraws the window, cancels a pending repaint and forgets the press;
+    // the layers are zeroed shortly after. Failures are ignored. Safe when not showing.
     void hide() noexcept;
 
     bool showing() const noexcept { return showing_; }
@@ -101,6 +102,7 @@ private:
     std::optional<ScreenPoint> origin_;
     std::optional<ScreenPoint> pending_;
     tk::Timer frame_timer_;
+    tk::Timer clear_timer_;
     std::optional<PixelBox> shown_; // the last non-empty selection painted
     double present_ms_ = 0;
     std::optional<double> last_dispatch_ms_;

@@ -16,6 +16,7 @@
 #include "capture/windows_dpi.h"
 #include "capture/windows_screen_grabber.h"
 #include "common/program_dir.h"
+#include "image/png.h"
 #include "ui/tk/tk_interp.h"
 
 namespace vantrel {
@@ -211,6 +212,8 @@ TEST_F(SelectionOverlayTest, ShowsTheShadeAndADraggedSelectionWithRingAndLabel) 
     EXPECT_GT(white, 10);
     EXPECT_GT(black, label.width() * label.height() / 2);
     ASSERT_TRUE(overlay->last_drag_dispatch_ms());
+    // For a person to look at: the screen as the user sees it now.
+    save_png(grab_screen(screen), "selection_overlay.png");
 
     // Dragging back to zero width leaves the last rectangle and label.
     move_to(100, 250);
