@@ -1,0 +1,112 @@
+#pragma once
+// The selection overlay of a capture: the frozen screen under a 50% shade over the whole
+// virtual screen; dragging with the left button shows the selection unshaded inside a
+// one-pixel #ffb300 ring, with a label giving its size. The controller owns one for the
+// program's life and shows it for the Selecting state of each capture.
+//
+// Design, for speed (figures under Wine in capture/bench/windows_overlay_bench.cpp's head):
+// - Tk keeps the window (a borderless topmost toplevel), the size label, the bindings, the
+//   focus and the grab. The two pixel layers are painted by a native child window from DIB
+//   sections (OverlayLayers), because Tk photos cost hundreds of milliseconds to show the
+//   first time and repaint whole canvas areas on every pointer move. A repaint draws only the
+//   rows and columns whose layer changes.
+// - The toplevel, its child window, the label and the layers' bitmaps are made once and kept
+//   withdrawn between captures. Withdrawn, the overlay is invisible and holds no grab; its
+//   layers are zeroed 50 ms after the teardown (once the window's removal has reached the
+//   screen), and a show fills them before the window is mapped: no earlier screen's pixels
+//   stay behind or can be shown.
+//
+// Event data reaches C++ only as the %X/%Y substitutions of a generated command name.
+// Pointer moves are coalesced into one repaint per 8 ms showing the latest position.
+#include "capture/capture_rules.h"
+#include "capture/selection_overlay_frame.h"
+#include "image/image.h"
+#include "ui/tk/tk_interp.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vantrel {
+
+class OverlayLayers;
+
+struct SelectionOverlayStyle {
+    std::vector<std::string> caption_font; // the Tk font description of the label
+    LabelSpacing spacing;                  // already scaled to the interface
+};
+
+// What the user did; each is called from a Tk event while the overlay shows. A callback may
+// hide or destroy the overlay.
+struct SelectionOverlayCallbacks {
+    // The left button went up: the press point when the press was on the overlay, and the
+    // release point, in screen pixels.
+    std::function<void(std::optional<ScreenPoint> origin, ScreenPoint release)> release;
+    // Escape or the right button: cancel the capture.
+    std::function<void()> cancel;
+    // Alt+F4 or the window's close request: close as the settings window's close does.
+    std::function<void()> close;
+};
+
+class SelectionOverlay {
+public:
+    // Builds the withdrawn overlay. Throws TclError or SystemError.
+    SelectionOverlay(tk::TkInterp& tk, SelectionOverlayStyle style,
+                     SelectionOverlayCallbacks callbacks);
+    ~SelectionOverlay();
+    SelectionOverlay(const SelectionOverlay&) = delete;
+    SelectionOverlay& operator=(const SelectionOverlay&) = delete;
+
+    // Makes the layers' bitmaps for a virtual screen of `size` ahead of the first capture.
+    void prepare(Size size);
+    // Shows `dimmed` over `bounds`, complete in one step, takes the focus and sets a Tk grab.
+    // Both images have the bounds' size; `display` is what the selection shows. Throws on
+    // failure (the overlay is then hidden again).
+    void show(const ScreenBounds& bounds, const Image& display, const Image& dimmed);
+    // Releases the grab, withdraws the window, cancels a pending repaint and forgets the press;
+    // the layers are zeroed shortly after. Failures are ignored. Safe when not showing.
+    void hide() noexcept;
+
+    bool showing() const noexcept { return showing_; }
+    bool dragging() const noexcept { return origin_.has_value(); }
+    // The Tk path of the toplevel.
+    const std::string& window() const noexcept { return path_; }
+    // Milliseconds of the last show ("presentMs") and of the last repaint
+    // ("lastDragDispatchMs").
+    double present_ms() const noexcept { return present_ms_; }
+    std::optional<double> last_drag_dispatch_ms() const noexcept { return last_dispatch_ms_; }
+    // Repaints run since construction.
+    std::uint64_t repaints() const noexcept { return repaints_; }
+
+private:
+    void bind_events();
+    void press(ScreenPoint point);
+    void drag(ScreenPoint point);
+    void paint_selection();
+    void end(const std::function<void()>& callback);
+    static ScreenPoint point_of(const tk::Words& args);
+
+    tk::TkInterp& tk_;
+    SelectionOverlayStyle style_;
+    SelectionOverlayCallbacks callbacks_;
+    std::string path_;
+    std::string label_;
+    std::vector<tk::Command> commands_;
+    std::unique_ptr<OverlayLayers> layers_;
+
+    bool showing_ = false;
+    ScreenBounds bounds_;
+    std::optional<ScreenPoint> origin_;
+    std::optional<ScreenPoint> pending_;
+    tk::Timer frame_timer_;
+    tk::Timer clear_timer_;
+    std::optional<PixelBox> shown_; // the last non-empty selection painted
+    double present_ms_ = 0;
+    std::optional<double> last_dispatch_ms_;
+    std::uint64_t repaints_ = 0;
+};
+
+} // namespace vantrel

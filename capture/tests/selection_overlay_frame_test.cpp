@@ -1,0 +1,154 @@
+#include "capture/selection_overlay_frame.h"
+#include "capture/selection_overlay_pixels.h"
+#include "common/errors.h"
+
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace vantrel {
+namespace {
+
+TEST(SelectionRectTest, MovesIntoTheOverlayClampsAndSorts) {
+    struct Case {
+        ScreenBounds bounds;
+        ScreenPoint origin, pointer;
+        PixelBox rect;
+    };
+    const std::vector<Case> cases = {
+        {{0, 0, 1920, 1080}, {100, 100}, {300, 300}, {100, 100, 300, 300}},
+        {{0, 0, 1920, 1080}, {300, 250}, {100, 100}, {100, 100, 300, 250}},     // dragged up-left
+        {{-1920, 0, 3840, 1080}, {-10, 5}, {10, 15}, {1910, 5, 1930, 15}},      // across the seam
+        {{0, 0, 1920, 1080}, {1900, 1000}, {2500, -40}, {1900, 0, 1920, 1000}}, // past the edges
+        {{0, 0, 1920, 1080}, {50, 60}, {50, 90}, {50, 60, 50, 90}},             // zero width
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(selection_rect(c.bounds, c.origin, c.pointer), c.rect);
+    }
+}
+
+TEST(LabelPositionTest, AboveTheSelectionElseBelowAndNeverPastTheEdges) {
+    struct Case {
+        PixelBox selection;
+        LabelSpacing spacing;
+        ScreenPoint at;
+    };
+    const Size overlay{1920, 1080};
+    const LabelSpacing plain{24, 20, 110};
+    const LabelSpacing scaled{36, 30, 165}; // 150%
+    const std::vector<Case> cases = {
+        {{100, 100, 300, 300}, plain, {100, 76}},
+        {{100, 24, 300, 300}, plain, {100, 0}},       // just room above
+        {{100, 23, 300, 300}, plain, {100, 303}},     // no room: 3 pixels below
+        {{100, 0, 300, 1070}, plain, {100, 1060}},    // ... but never lower than height - 20
+        {{1850, 500, 1920, 600}, plain, {1810, 476}}, // pulled in from the right edge
+        {{100, 30, 300, 300}, scaled, {100, 303}},
+        {{1800, 500, 1920, 600}, scaled, {1755, 464}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(label_position(c.selection, overlay, c.spacing), c.at);
+    }
+    // An overlay narrower than the margin keeps the label at the left edge.
+    EXPECT_EQ(label_position({50, 100, 60, 110}, {80, 200}, plain), (ScreenPoint{0, 76}));
+}
+
+TEST(LayerTest, TheRingLiesJustOutsideTheSelection) {
+    const PixelBox s{10, 20, 30, 40};
+    EXPECT_EQ(layer_at(s, 10, 20), Layer::clear);
+    EXPECT_EQ(layer_at(s, 29, 39), Layer::clear);
+    EXPECT_EQ(layer_at(s, 9, 25), Layer::ring);  // left - 1
+    EXPECT_EQ(layer_at(s, 30, 25), Layer::ring); // right
+    EXPECT_EQ(layer_at(s, 15, 19), Layer::ring); // top - 1
+    EXPECT_EQ(layer_at(s, 15, 40), Layer::ring); // bottom
+    EXPECT_EQ(layer_at(s, 9, 19), Layer::ring);  // corner
+    EXPECT_EQ(layer_at(s, 8, 25), Layer::shaded);
+    EXPECT_EQ(layer_at(s, 15, 41), Layer::shaded);
+    EXPECT_EQ(layer_at(std::nullopt, 15, 25), Layer::shaded);
+}
+
+// Draws the changes over a rendering of `before` and checks the result against `after`
+// pixel by pixel, and that nothing was drawn twice or without need.
+void expect_changes_turn(const std::optional<std::optional<PixelBox>>& before,
+                         const std::optional<PixelBox>& after, Size size) {
+    const std::vector<LayerBox> boxes = frame_changes(before, after, size);
+    std::vector<int> drawn(static_cast<std::size_t>(size.width * size.height), 0);
+    for (const LayerBox& b : boxes) {
+        ASSERT_GE(b.box.left, 0);
+        ASSERT_GE(b.box.top, 0);
+        ASSERT_LE(b.box.right, size.width);
+        ASSERT_LE(b.box.bottom, size.height);
+        ASSERT_LT(b.box.left, b.box.right);
+        ASSERT_LT(b.box.top, b.box.bottom);
+        for (int y = b.box.top; y < b.box.bottom; ++y) {
+            for (int x = b.box.left; x < b.box.right; ++x) {
+                ASSERT_EQ(b.layer, layer_at(after, x, y)) << x << "," << y;
+                ++drawn[static_cast<std::size_t>(y * size.width + x)];
+            }
+        }
+    }
+    for (int y = 0; y < size.height; ++y) {
+        for (int x = 0; x < size.width; ++x) {
+            const bool changes = !before || layer_at(*before, x, y) != layer_at(after, x, y);
+            ASSERT_EQ(drawn[static_cast<std::size_t>(y * size.width + x)], changes ? 1 : 0)
+                << "at " << x << "," << y;
+        }
+    }
+}
+
+TEST(FrameChangesTest, DrawExactlyThePixelsThatChangeOnce) {
+    const Size size{40, 30};
+    const std::vector<std::optional<PixelBox>> frames = {
+        std::nullopt,
+        PixelBox{10, 10, 20, 20},
+        PixelBox{10, 10, 21, 21}, // grown by one pixel each way
+        PixelBox{10, 10, 15, 25},
+        PixelBox{25, 5, 35, 12}, // apart from the first
+        PixelBox{0, 0, 40, 30},  // the whole overlay: its ring lies outside
+        PixelBox{0, 0, 1, 1},
+        PixelBox{39, 29, 40, 30},
+        PixelBox{12, 12, 18, 18}, // inside the first
+    };
+    for (const auto& after : frames) {
+        expect_changes_turn(std::nullopt, after, size); // the first frame draws everything
+        for (const auto& before : frames) {
+            SCOPED_TRACE(testing::Message()
+                         << "before " << (before ? before->left : -1) << ","
+                         << (before ? before->top : -1) << " after " << (after ? after->left : -1));
+            expect_changes_turn(std::optional<std::optional<PixelBox>>(before), after, size);
+        }
+    }
+}
+
+TEST(FrameChangesTest, GrowingALargeSelectionTouchesOnlyItsBorder) {
+    const std::vector<LayerBox> boxes =
+        frame_changes(std::optional<PixelBox>(PixelBox{100, 100, 1800, 1000}),
+                      PixelBox{100, 100, 1801, 1001}, {1920, 1080});
+    long area = 0;
+    for (const LayerBox& b : boxes) {
+        area += static_cast<long>(b.box.right - b.box.left) * (b.box.bottom - b.box.top);
+    }
+    EXPECT_LT(area, 6000); // a few rows and columns, not the selection
+    EXPECT_LE(boxes.size(), 8u);
+}
+
+TEST(OverlayPixelsTest, RgbAndRgbaBecomeBlueGreenRedRows) {
+    Image rgb(PixelMode::rgb, 3, 2, Color{200, 120, 60, 255});
+    rgb.set_pixel(2, 1, Color{1, 2, 3, 255});
+    std::vector<std::uint8_t> out(2 * 16, 0xEE);
+    copy_to_bgrx(rgb, out.data(), 16);
+    EXPECT_EQ(out[0], 60);
+    EXPECT_EQ(out[1], 120);
+    EXPECT_EQ(out[2], 200);
+    EXPECT_EQ(out[16 + 8], 3);
+    EXPECT_EQ(out[16 + 9], 2);
+    EXPECT_EQ(out[16 + 10], 1);
+    EXPECT_EQ(out[12], 0xEE) << "the row's padding is left alone";
+
+    const Image rgba(PixelMode::rgba, 1, 1, Color{9, 8, 7, 6});
+    std::vector<std::uint8_t> one(4, 0xEE);
+    copy_to_bgrx(rgba, one.data(), 4);
+    EXPECT_EQ(one, (std::vector<std::uint8_t>{7, 8, 9, 0}));
+    EXPECT_THROW(copy_to_bgrx(rgb, out.data(), 11), ValueError);
+}
+
+} // namespace
+} // namespace vantrel

@@ -1,0 +1,190 @@
+#include "capture/windows_overlay_layers.h"
+
+#include "capture/selection_overlay_pixels.h"
+#include "capture/windows_gdi.h"
+#include "common/errors.h"
+
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <optional>
+#include <vector>
+
+namespace vantrel {
+namespace {
+
+constexpr wchar_t CLASS_NAME[] = L"VantrelOverlayLayers";
+constexpr COLORREF RING_COLOUR = RGB(0xff, 0xb3, 0x00);
+
+using UniqueBrush = std::unique_ptr<std::remove_pointer_t<HBRUSH>, GdiObjectDeleter>;
+
+// One layer's pixels: a bitmap, selected into a memory DC to draw from.
+struct Bitmap {
+    DibSection dib;
+    UniqueMemoryDc dc;
+    std::unique_ptr<SelectedObject> selected; // declared last: goes before the DC and bitmap
+
+    static Bitmap make(Size size) {
+        Bitmap layer;
+        layer.dib = make_dib_section(size.width, size.height);
+        layer.dc.reset(CreateCompatibleDC(nullptr));
+        if (!layer.dc) {
+            throw_last_error("Could not make a drawing surface");
+        }
+        layer.selected = std::make_unique<SelectedObject>(layer.dc.get(), layer.dib.bitmap.get());
+        return layer;
+    }
+};
+
+} // namespace
+
+struct OverlayLayers::Window {
+    UniqueBrush ring_brush{CreateSolidBrush(RING_COLOUR)};
+    HWND hwnd = nullptr;
+    Size size;
+    Bitmap shaded;
+    Bitmap clear;
+    std::optional<PixelBox> selection;
+
+    void draw(HDC dc, const std::vector<LayerBox>& boxes, const RECT* clip) const {
+        for (const LayerBox& b : boxes) {
+            RECT r{b.box.left, b.box.top, b.box.right, b.box.bottom};
+            if (clip && !IntersectRect(&r, &r, clip)) {
+                continue;
+            }
+            const int w = r.right - r.left;
+            const int h = r.bottom - r.top;
+            switch (b.layer) {
+            case Layer::ring:
+                FillRect(dc, &r, ring_brush.get());
+                break;
+            case Layer::clear:
+                BitBlt(dc, r.left, r.top, w, h, clear.dc.get(), r.left, r.top, SRCCOPY);
+                break;
+            case Layer::shaded:
+                BitBlt(dc, r.left, r.top, w, h, shaded.dc.get(), r.left, r.top, SRCCOPY);
+                break;
+            }
+        }
+    }
+
+    void paint() const {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd, &ps);
+        if (dc && shaded.dib.bits) {
+            draw(dc, frame_changes(std::nullopt, selection, size), &ps.rcPaint);
+        }
+        EndPaint(hwnd, &ps);
+    }
+
+    static LRESULT CALLBACK proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+        try {
+            switch (message) {
+            case WM_NCHITTEST:
+                return HTTRANSPARENT; // the pointer belongs to the Tk window beneath
+            case WM_ERASEBKGND:
+                return 1; // every pixel is painted from the layers
+            case WM_PAINT:
+                if (auto* self =
+                        reinterpret_cast<const Window*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA))) {
+                    self->paint();
+                    return 0;
+                }
+                break;
+            default:
+                break;
+            }
+        } catch (const std::exception& error) {
+            // Nothing throws through the system; a failed paint leaves the old pixels.
+            std::fprintf(stderr, "overlay paint failed: %s\n", error.what());
+        }
+        return DefWindowProcW(hwnd, message, wparam, lparam);
+    }
+
+    static ATOM register_class() {
+        WNDCLASSEXW cls{};
+        cls.cbSize = sizeof(cls);
+        cls.lpfnWndProc = &Window::proc;
+        cls.hInstance = GetModuleHandleW(nullptr);
+        cls.lpszClassName = CLASS_NAME;
+        return RegisterClassExW(&cls);
+    }
+};
+
+OverlayLayers::OverlayLayers(std::uintptr_t parent) : window_(std::make_unique<Window>()) {
+    static const ATOM registered = Window::register_class(); // once per process
+    (void)registered;
+    if (!window_->ring_brush) {
+        throw_last_error("Could not make the selection's brush");
+    }
+    HWND hwnd = CreateWindowExW(
+        0, CLASS_NAME, L"", WS_CHILD | WS_VISIBLE | WS_DISABLED | WS_CLIPSIBLINGS, 0, 0, 0, 0,
+        reinterpret_cast<HWND>(parent), nullptr, GetModuleHandleW(nullptr), nullptr);
+    if (!hwnd) {
+        throw_last_error("Could not make the selection window");
+    }
+    window_->hwnd = hwnd;
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(window_.get()));
+    // Below every sibling: Tk's widgets of the overlay stay on top.
+    SetWindowPos(hwnd, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+OverlayLayers::~OverlayLayers() {
+    SetWindowLongPtrW(window_->hwnd, GWLP_USERDATA, 0);
+    DestroyWindow(window_->hwnd);
+}
+
+void OverlayLayers::reserve(Size size) {
+    Window& w = *window_;
+    if (size == w.size && w.shaded.dib.bits) {
+        return;
+    }
+    w.shaded = Bitmap{};
+    w.clear = Bitmap{};
+    w.size = {};
+    w.shaded = Bitmap::make(size);
+    w.clear = Bitmap::make(size);
+    w.size = size;
+    clear(); // touches every page now rather than during a capture
+}
+
+void OverlayLayers::load(const Image& display, const Image& dimmed) {
+    if (display.size() != dimmed.size() || display.empty()) {
+        throw ValueError("the overlay's two images must have one size");
+    }
+    reserve(display.size());
+    Window& w = *window_;
+    copy_to_bgrx(dimmed, w.shaded.dib.bits, w.shaded.dib.stride());
+    copy_to_bgrx(display, w.clear.dib.bits, w.clear.dib.stride());
+    w.selection.reset();
+    SetWindowPos(w.hwnd, HWND_BOTTOM, 0, 0, w.size.width, w.size.height, SWP_NOACTIVATE);
+    InvalidateRect(w.hwnd, nullptr, FALSE);
+}
+
+void OverlayLayers::show_selection(const PixelBox& selection) {
+    Window& w = *window_;
+    const std::vector<LayerBox> boxes = frame_changes(w.selection, selection, w.size);
+    w.selection = selection;
+    if (HDC dc = GetDC(w.hwnd)) {
+        w.draw(dc, boxes, nullptr);
+        ReleaseDC(w.hwnd, dc);
+    }
+}
+
+void OverlayLayers::paint_now() const {
+    UpdateWindow(window_->hwnd);
+}
+
+void OverlayLayers::clear() noexcept {
+    Window& w = *window_;
+    GdiFlush(); // GDI may still be drawing from the layers
+    for (Bitmap* layer : {&w.shaded, &w.clear}) {
+        if (layer->dib.bits) {
+            std::memset(layer->dib.bits, 0,
+                        layer->dib.stride() * static_cast<std::size_t>(layer->dib.height));
+        }
+    }
+    w.selection.reset();
+}
+
+} // namespace vantrel
