@@ -1,8 +1,8 @@
 #include "capture/windows_overlay_layers.h"
 
 #include "capture/selection_overlay_pixels.h"
-#include "capture/windows_gdi.h"
-#include "common/errors.h"
+#include "common/windows_error.h"
+#include "common/windows_gdi.h"
 
 #include <cstdio>
 #include <cstring>
@@ -15,8 +15,6 @@ namespace {
 
 constexpr wchar_t CLASS_NAME[] = L"VantrelOverlayLayers";
 constexpr COLORREF RING_COLOUR = RGB(0xff, 0xb3, 0x00);
-
-using UniqueBrush = std::unique_ptr<std::remove_pointer_t<HBRUSH>, GdiObjectDeleter>;
 
 // One layer's pixels: a bitmap, selected into a memory DC to draw from.
 struct Bitmap {
@@ -39,7 +37,7 @@ struct Bitmap {
 } // namespace
 
 struct OverlayLayers::Window {
-    UniqueBrush ring_brush{CreateSolidBrush(RING_COLOUR)};
+    UniqueGdi<HBRUSH> ring_brush{CreateSolidBrush(RING_COLOUR)};
     HWND hwnd = nullptr;
     Size size;
     Bitmap shaded;

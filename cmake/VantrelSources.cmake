@@ -8,15 +8,16 @@
 
 # Operating-system leaves behind seams of the portable core: the core declares the function
 # (replace a file, random bytes, the boot clock, UTF-16 text, the program's folder, a thread's
-# name) and each flavour supplies it, posix_*.cpp natively and these here, so they build into
-# the core.
+# name, the local time with its offset) and each flavour supplies it, posix_*.cpp natively and
+# these here, so they build into the core.
 set(VANTREL_CORE_SEAMS
   windows_file_replace.cpp
   windows_secure_random.cpp
   windows_boot_clock.cpp
   windows_text.cpp
   windows_program_dir.cpp
-  windows_thread_name.cpp)
+  windows_thread_name.cpp
+  windows_local_time.cpp)
 
 function(vantrel_sources)
   foreach(file IN LISTS ARGN)
