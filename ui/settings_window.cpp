@@ -183,8 +183,14 @@ void SettingsWindow::build_body(WindowBuild& b) {
     // Bound without adding: each build replaces the previous build's handlers.
     b.bind(path_, "<MouseWheel>", "%W %D",
            [this](const tk::Words& args) { scroll_body(args.at(0).str(), args.at(1).as_int()); });
-    b.bind(path_, "<FocusIn>", "%W",
-           [this](const tk::Words& args) { reveal_focus(args.at(0).str()); });
+    // The ancestors of the widget that took the focus get FocusIn events of their own (the
+    // "virtual" details); only the widget itself is revealed.
+    b.bind(path_, "<FocusIn>", "%W %d", [this](const tk::Words& args) {
+        const std::string detail = args.at(1).str();
+        if (detail != "NotifyVirtual" && detail != "NotifyNonlinearVirtual") {
+            reveal_focus(args.at(0).str());
+        }
+    });
 }
 
 void SettingsWindow::layout_body() {
