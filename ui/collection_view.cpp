@@ -36,9 +36,9 @@ void CollectionView::render(const Look& look, const std::string& frame) {
                                         p.FG, "-font", look.font("label", true)});
     b.call({"pack", title, "-side", "left"});
     if (layout.clear_all) {
-        const std::string clear = make_button(
+        const FlatButton clear = make_button(
             b, header, t::CLEAR_ALL, [&host] { host.clear_captures(); }, true);
-        b.call({"pack", clear, "-side", "right"});
+        b.call({"pack", clear.ring, "-side", "right"});
     }
     if (layout.empty_line) {
         const std::string empty =
@@ -56,19 +56,19 @@ void CollectionView::render(const Look& look, const std::string& frame) {
                                           "-highlightthickness", 1, "-highlightbackground",
                                           p.BORDER, "-highlightcolor", p.BORDER});
         b.call({"pack", row, "-fill", "x", "-pady", pad(look.px(8), 0)});
-        const std::string preview = make_button(b, row, "", copy);
-        b.call(
-            {preview, "configure", "-image", b.photo(record->thumbnail), "-padx", 0, "-pady", 0});
+        const FlatButton preview = make_button(b, row, "", copy);
+        b.call({preview.button, "configure", "-image", b.photo(record->thumbnail), "-padx", 0,
+                "-pady", 0});
         ++photos_;
-        b.call({"pack", preview, "-side", "left", "-padx", pad(0, look.px(12))});
-        const std::string remove = make_button(
+        b.call({"pack", preview.ring, "-side", "left", "-padx", pad(0, look.px(12))});
+        const FlatButton remove = make_button(
             b, row, t::REMOVE, [&host, number = record->number] { host.remove_capture(number); });
-        b.call({"pack", remove, "-side", "right"});
+        b.call({"pack", remove.ring, "-side", "right"});
         const std::string middle = b.widget("frame", row, {"-bg", p.CARD});
         b.call({"pack", middle, "-side", "left", "-fill", "x", "-expand", 1});
-        const std::string name =
+        const FlatButton name =
             make_button(b, middle, fill_numbers(t::TITLE, record->number), copy);
-        b.call({"pack", name, "-anchor", "w"});
+        b.call({"pack", name.ring, "-anchor", "w"});
         const std::string time =
             b.widget("label", middle,
                      {"-text", capture_time_text(record->captured_at), "-bg", p.CARD, "-fg",
@@ -83,12 +83,13 @@ void CollectionView::render(const Look& look, const std::string& frame) {
             host.set_collection_page(host.collection_page() + delta);
             rerender();
         };
-        const std::string previous = make_button(b, pager, t::PREVIOUS, [turn] { turn(-1); });
-        const std::string next = make_button(b, pager, t::NEXT, [turn] { turn(+1); });
-        b.call({previous, "configure", "-state", layout.previous_enabled ? "normal" : "disabled"});
-        b.call({next, "configure", "-state", layout.next_enabled ? "normal" : "disabled"});
-        b.call({"pack", previous, "-side", "left"});
-        b.call({"pack", next, "-side", "right"});
+        const FlatButton previous = make_button(b, pager, t::PREVIOUS, [turn] { turn(-1); });
+        const FlatButton next = make_button(b, pager, t::NEXT, [turn] { turn(+1); });
+        b.call({previous.button, "configure", "-state",
+                layout.previous_enabled ? "normal" : "disabled"});
+        b.call({next.button, "configure", "-state", layout.next_enabled ? "normal" : "disabled"});
+        b.call({"pack", previous.ring, "-side", "left"});
+        b.call({"pack", next.ring, "-side", "right"});
         const std::string indicator =
             b.widget("label", pager,
                      {"-text", fill_numbers(t::PAGER, layout.page + 1, layout.pages), "-bg", p.BG,

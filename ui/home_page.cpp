@@ -29,33 +29,33 @@ HomePage::HomePage(WindowBuild& b, WindowHost& host, const std::string& body) : 
         {"-text", t::CARD_LABEL, "-bg", p.CARD, "-fg", p.MUTED, "-font", look.font("label")});
     b.call({"pack", card_label, "-anchor", "w", "-pady", pad(0, look.px(8))});
 
-    w_.binding_frame = b.widget("frame", card, {"-bg", ACCENT_COLOR});
+    // The capture button's ring is its yellow outline, FG while it has the focus.
+    const FlatButton capture = make_button(b, card, "", [&host] { host.capture_now(); });
+    w_.binding_frame = capture.ring;
+    w_.binding_box = capture.button;
+    b.call({w_.binding_frame, "configure", "-bg", ACCENT_COLOR});
     b.call({"pack", w_.binding_frame, "-fill", "x"});
-    w_.binding_box = make_button(b, w_.binding_frame, "", [&host] { host.capture_now(); });
     b.call({w_.binding_box, "configure", "-font", look.font("body", true), "-pady", look.px(16),
             "-highlightthickness", 0});
-    b.call({"pack", w_.binding_box, "-fill", "x", "-padx", 1, "-pady", 1});
-    // The capture button's focus shows on its outline instead of a ring of its own.
     tk::TkInterp& tk = b.tk;
-    b.bind(w_.binding_box, "<FocusIn>", "", [&tk, frame = w_.binding_frame, fg = p.FG](auto&) {
-        tk.call({frame, "configure", "-bg", fg});
-    });
     b.bind(w_.binding_box, "<FocusOut>", "", [&tk, frame = w_.binding_frame](auto&) {
         tk.call({frame, "configure", "-bg", ACCENT_COLOR});
     });
 
     w_.hint = b.widget("label", card,
                        {"-text", "", "-bg", p.CARD, "-fg", p.MUTED, "-wraplength", look.px(420),
-                        "-justify", "left", "-font", look.font("label")});
+                        "-justify", "left", "-anchor", "w", "-font", look.font("label")});
     const std::string row = b.widget("frame", card, {"-bg", p.CARD});
     b.call({"pack", row, "-fill", "x", "-pady", pad(look.px(12), 0)});
-    w_.change_btn = make_button(b, row, t::CHANGE, [&host] { host.start_listening(); });
+    const FlatButton change = make_button(b, row, t::CHANGE, [&host] { host.start_listening(); });
+    w_.change_btn = change.button;
     start_listening_ = b.call({w_.change_btn, "cget", "-command"});
     cancel_listening_ = b.action([&host] { host.cancel_listening(); });
-    b.call({"pack", w_.change_btn, "-side", "left", "-expand", 1, "-fill", "x", "-padx",
+    b.call({"pack", change.ring, "-side", "left", "-expand", 1, "-fill", "x", "-padx",
             pad(0, look.px(4))});
-    w_.remove_btn = make_button(b, row, t::REMOVE, [&host] { host.remove_binding(); });
-    b.call({"pack", w_.remove_btn, "-side", "left", "-expand", 1, "-fill", "x", "-padx",
+    const FlatButton remove = make_button(b, row, t::REMOVE, [&host] { host.remove_binding(); });
+    w_.remove_btn = remove.button;
+    b.call({"pack", remove.ring, "-side", "left", "-expand", 1, "-fill", "x", "-padx",
             pad(look.px(4), 0)});
 
     b.tk.set_var(MULTI_VAR, tk::TclObj(host.multi_enabled() ? 1 : 0));
@@ -93,10 +93,10 @@ HomePage::HomePage(WindowBuild& b, WindowHost& host, const std::string& body) : 
                                 "-cursor",
                                 "hand2"});
     b.call({"pack", w_.multi_toggle, "-anchor", "w", "-pady", pad(look.px(16), 0)});
-    w_.multi_note =
-        b.widget("label", card,
-                 {"-text", t::MULTI_NOTE, "-bg", p.CARD, "-fg", p.MUTED, "-font",
-                  look.font("caption"), "-wraplength", look.px(380), "-justify", "left"});
+    w_.multi_note = b.widget("label", card,
+                             {"-text", t::MULTI_NOTE, "-bg", p.CARD, "-fg", p.MUTED, "-font",
+                              look.font("caption"), "-wraplength", look.px(380), "-justify", "left",
+                              "-anchor", "w"});
 
     w_.collection = b.widget("frame", body, {"-bg", p.BG});
     b.call({"pack", w_.collection, "-fill", "x", "-pady", pad(look.px(16), 0)});
@@ -148,11 +148,13 @@ void HomePage::refresh(const HomeRefresh& refresh) {
 void HomePage::wrap(int body_width) {
     const Look& look = b_.look;
     const int width = std::max(look.px(160), body_width - look.px(48));
-    for (const auto* widget : {&w_.hint, &w_.status, &w_.binding_box}) {
-        b_.call({*widget, "configure", "-wraplength", width});
+    b_.call({w_.status, "configure", "-wraplength", width});
+    // The hint and the capture button sit in the card, inside its two _px(20) insets like
+    // the note: wrapped at the body's width they would overflow the card and be clipped.
+    const int in_card = std::max(look.px(120), width - look.px(40));
+    for (const auto* widget : {&w_.hint, &w_.binding_box, &w_.multi_note}) {
+        b_.call({*widget, "configure", "-wraplength", in_card});
     }
-    b_.call(
-        {w_.multi_note, "configure", "-wraplength", std::max(look.px(120), width - look.px(40))});
 }
 
 void HomePage::clear_multi_toggle() {

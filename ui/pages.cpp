@@ -88,12 +88,15 @@ PageWidgets build_settings(WindowBuild& b, WindowHost& host, const std::string& 
         },
         true);
 
-    w.licence_link = make_button(
+    const FlatButton licence = make_button(
         b, body, s::LICENCE_LINK, [&host] { host.show_view("licence"); }, true);
-    b.call({"pack", w.licence_link, "-anchor", "w", "-pady", look.px(16)});
+    w.licence_link = licence.button;
+    b.call({"pack", licence.ring, "-anchor", "w", "-pady", look.px(16)});
     if (host.installed()) {
-        w.uninstall_button = make_button(b, body, s::UNINSTALL, [&host] { host.uninstall(); });
-        b.call({"pack", w.uninstall_button, "-anchor", "w"});
+        const FlatButton uninstall =
+            make_button(b, body, s::UNINSTALL, [&host] { host.uninstall(); });
+        w.uninstall_button = uninstall.button;
+        b.call({"pack", uninstall.ring, "-anchor", "w"});
     }
     const std::string removal = b.widget(
         "label", body,

@@ -117,24 +117,24 @@ void SettingsWindow::build_footer(WindowBuild& b) {
     b.call({"pack", "propagate", shell_.footer, 0});
     const std::string links = b.widget("frame", shell_.footer, {"-bg", p.BG});
     b.call({"pack", links, "-side", "right", "-padx", look.px(20)});
-    const std::string guide = make_button(
+    const FlatButton guide = make_button(
         b, links, t::GUIDE, [this] { host_.open_help(std::string(t::GUIDE)); }, true);
     const std::string dot =
         b.widget("label", links,
                  {"-text", t::SEPARATOR, "-bg", p.BG, "-fg", p.MUTED, "-font", look.font("label")});
-    const std::string settings = make_button(
+    const FlatButton settings = make_button(
         b, links, t::SETTINGS, [this] { host_.show_view("settings"); }, true);
-    for (const auto& widget : {guide, dot, settings}) {
+    for (const auto& widget : {guide.ring, dot, settings.ring}) {
         b.call({"pack", widget, "-side", "left"});
     }
     if (host_.view() != "home") {
-        const std::string home = make_button(
+        const FlatButton home = make_button(
             b, shell_.footer, t::HOME, [this] { host_.show_view("home"); }, true);
-        b.call({"place", home, "-relx", 0.5, "-rely", 0.5, "-anchor", "center"});
+        b.call({"place", home.ring, "-relx", 0.5, "-rely", 0.5, "-anchor", "center"});
     }
-    const std::string quit = make_button(
+    const FlatButton quit = make_button(
         b, shell_.footer, t::QUIT, [this] { host_.shutdown(); }, true);
-    b.call({"pack", quit, "-side", "left", "-padx", look.px(20)});
+    b.call({"pack", quit.ring, "-side", "left", "-padx", look.px(20)});
     const std::string rule = b.widget("frame", path_, {"-bg", p.BORDER, "-height", 1});
     b.call({"pack", rule, "-side", "bottom", "-fill", "x"});
 }
@@ -142,14 +142,34 @@ void SettingsWindow::build_footer(WindowBuild& b) {
 void SettingsWindow::apply_scrollbar_style(WindowBuild& b) {
     const Palette& p = b.look.palette;
     b.call({"ttk::style", "theme", "use", "clam"});
+    // A trough holding only the thumb: no arrow buttons. Clam sizes the thumb by -arrowsize;
+    // -width is kept for themes that read it. No grip lines: a flat thumb.
     const tk::TclObj thumb =
         tk::TclObj::list({"Vertical.Scrollbar.thumb", "-expand", "1", "-sticky", "nswe"});
-    const tk::TclObj layout = tk::TclObj::list(
-        {"Vertical.Scrollbar.trough", "-sticky", "ns", "-children", tk::TclObj::list({thumb})});
-    b.call({"ttk::style", "layout", SCROLLBAR_STYLE, tk::TclObj::list({layout})});
-    b.call({"ttk::style", "configure", SCROLLBAR_STYLE, "-background", p.MUTED, "-troughcolor",
-            p.BG, "-bordercolor", p.BG, "-lightcolor", p.MUTED, "-darkcolor", p.MUTED, "-width",
-            b.look.px(10), "-borderwidth", 0});
+    const tk::TclObj layout =
+        tk::TclObj::list({"Vertical.Scrollbar.trough", "-sticky", "ns", "-children", thumb});
+    b.call({"ttk::style", "layout", SCROLLBAR_STYLE, layout});
+    b.call({"ttk::style",
+            "configure",
+            SCROLLBAR_STYLE,
+            "-background",
+            p.MUTED,
+            "-troughcolor",
+            p.BG,
+            "-bordercolor",
+            p.BG,
+            "-lightcolor",
+            p.MUTED,
+            "-darkcolor",
+            p.MUTED,
+            "-width",
+            b.look.px(10),
+            "-arrowsize",
+            b.look.px(10),
+            "-gripcount",
+            0,
+            "-borderwidth",
+            0});
 }
 
 void SettingsWindow::build_body(WindowBuild& b) {

@@ -6,53 +6,42 @@
 
 namespace vantrel {
 
-std::string make_button(WindowBuild& b, const std::string& parent, std::string_view text,
-                        std::function<void()> command, bool plain) {
+FlatButton make_button(WindowBuild& b, const std::string& parent, std::string_view text,
+                       std::function<void()> command, bool plain) {
     const Palette& p = b.look.palette;
     const std::string face = plain ? p.BG : p.CARD;
-    const std::string path = b.widget("button", parent,
-                                      {"-text",
-                                       text,
-                                       "-command",
-                                       b.action(std::move(command)),
-                                       "-bg",
-                                       face,
-                                       "-fg",
-                                       p.FG,
-                                       "-activebackground",
-                                       p.CARD_HI,
-                                       "-activeforeground",
-                                       p.FG,
-                                       "-relief",
-                                       "flat",
-                                       "-bd",
-                                       0,
-                                       "-takefocus",
-                                       1,
-                                       "-highlightthickness",
-                                       1,
-                                       "-highlightbackground",
-                                       plain ? p.BG : p.BORDER,
-                                       "-highlightcolor",
-                                       p.FG,
-                                       "-font",
-                                       b.look.font("label"),
-                                       "-padx",
-                                       b.look.px(8),
-                                       "-pady",
-                                       b.look.px(10),
-                                       "-cursor",
-                                       "hand2"});
+    const std::string rest = plain ? p.BG : p.BORDER;
+    // Tk on Windows draws no highlight ring around a button, whatever its options: the
+    // outline and the focus ring are a 1-pixel frame around it.
+    FlatButton out;
+    out.ring = b.widget("frame", parent, {"-bg", rest});
+    // clang-format off
+    out.button = b.widget("button", out.ring, {
+        "-text", text, "-command", b.action(std::move(command)),
+        "-bg", face, "-fg", p.FG, "-activebackground", p.CARD_HI, "-activeforeground", p.FG,
+        "-relief", "flat", "-bd", 0, "-takefocus", 1, "-highlightthickness", 0,
+        "-font", b.look.font("label"), "-padx", b.look.px(8), "-pady", b.look.px(10),
+        "-cursor", "hand2"});
+    // clang-format on
+    b.call({"pack", out.button, "-fill", "both", "-expand", 1, "-padx", 1, "-pady", 1});
     tk::TkInterp& tk = b.tk;
-    b.bind(path, "<Enter>", "", [&tk, path, hi = p.CARD_HI](const tk::Words&) {
-        tk.call({path, "configure", "-bg", hi});
+    const std::string button = out.button;
+    const std::string ring = out.ring;
+    b.bind(button, "<FocusIn>", "", [&tk, ring, fg = p.FG](const tk::Words&) {
+        tk.call({ring, "configure", "-bg", fg});
+    });
+    b.bind(button, "<FocusOut>", "", [&tk, ring, rest](const tk::Words&) {
+        tk.call({ring, "configure", "-bg", rest});
+    });
+    b.bind(button, "<Enter>", "", [&tk, button, hi = p.CARD_HI](const tk::Words&) {
+        tk.call({button, "configure", "-bg", hi});
     });
     // A disabled card button goes back to BG, the face the home page gives it.
-    b.bind(path, "<Leave>", "", [&tk, path, plain, bg = p.BG, card = p.CARD](const tk::Words&) {
-        const bool disabled = tk.call({path, "cget", "-state"}).str() == "disabled";
-        tk.call({path, "configure", "-bg", (plain || disabled) ? bg : card});
+    b.bind(button, "<Leave>", "", [&tk, button, plain, bg = p.BG, card = p.CARD](const tk::Words&) {
+        const bool disabled = tk.call({button, "cget", "-state"}).str() == "disabled";
+        tk.call({button, "configure", "-bg", (plain || disabled) ? bg : card});
     });
-    return path;
+    return out;
 }
 
 std::string make_rounded_card(WindowBuild& b, const std::string& parent) {

@@ -13,11 +13,15 @@ namespace vantrel {
 // never themed.
 inline constexpr std::string_view ACCENT_COLOR = "#ffb300";
 
-// A flat Tk button, not yet placed. `plain` is the link-like variant on the page background;
-// otherwise the card variant with a 1-pixel BORDER outline. Either shows an FG ring with the
-// keyboard focus and CARD_HI under the pointer.
-std::string make_button(WindowBuild& build, const std::string& parent, std::string_view text,
-                        std::function<void()> command, bool plain = false);
+// A flat Tk button in its 1-pixel ring, not yet placed. `plain` is the link-like variant on the
+// page background; otherwise the card variant with a 1-pixel BORDER outline. Either shows an FG
+// ring with the keyboard focus and CARD_HI under the pointer.
+struct FlatButton {
+    std::string ring;   // what the caller packs or places: the frame round the button
+    std::string button; // the Tk button itself: its text, state and command
+};
+FlatButton make_button(WindowBuild& build, const std::string& parent, std::string_view text,
+                       std::function<void()> command, bool plain = false);
 
 // A rounded card packed into `parent` across its width: a canvas that paints the rounded
 // CARD shape behind a frame; returns the frame, into which the caller packs the content.

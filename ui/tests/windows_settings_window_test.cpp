@@ -156,6 +156,7 @@ TEST_F(SettingsWindowTest, TallPageScrollsByUnitsAndNeverLeavesTheContent) {
     ASSERT_GT(content, viewport);
     // The scrollbar is shown and the body reflows to the narrower canvas.
     EXPECT_EQ(winfo("ismapped", s.scrollbar), 1);
+    EXPECT_EQ(winfo("width", s.scrollbar), 10);
     EXPECT_EQ(winfo("width", s.body_canvas) + winfo("width", s.scrollbar),
               winfo("width", s.body_viewport));
     EXPECT_EQ(winfo("width", s.page_body), winfo("width", s.body_canvas));
@@ -353,6 +354,18 @@ TEST_F(SettingsWindowTest, HomePageForEachBindingStateAndTheOutline) {
     settle();
     EXPECT_EQ(outline(), parse_hex_color(host.colours.FG));
 
+    // A card button's 1-pixel outline is BORDER on screen, FG with the focus.
+    const std::string change_ring = call({"winfo", "parent", home->change_btn}).str();
+    const auto ring_pixel = [&] {
+        return screen_pixel(winfo("rootx", change_ring) + winfo("width", change_ring) / 2,
+                            winfo("rooty", change_ring));
+    };
+    EXPECT_EQ(ring_pixel(), parse_hex_color(host.colours.BORDER));
+    call({"focus", "-force", home->change_btn});
+    settle();
+    EXPECT_EQ(ring_pixel(), parse_hex_color(host.colours.FG));
+    EXPECT_EQ(outline(), (Color{255, 179, 0, 255}));
+
     // Rebinding: Cancel, the prompt, Remove disabled; Cancel ends it.
     invoke(home->change_btn);
     EXPECT_EQ(host.log.back(), "start_listening");
@@ -483,17 +496,23 @@ TEST_F(SettingsWindowTest, CollectionPagesHoldOnePageOfPhotos) {
     // header, one row, pager
     ASSERT_EQ(children.size(), 3u);
     const auto pager = call({"winfo", "children", children[2].str()}).as_list();
-    const auto state = [](const tk::TclObj& w) { return call({w, "cget", "-state"}).str(); };
+    // Buttons sit inside their rings.
+    const auto inner = [](const tk::TclObj& ring) {
+        return call({"winfo", "children", ring}).as_list().at(0);
+    };
+    const auto state = [&](const tk::TclObj& ring) {
+        return call({inner(ring), "cget", "-state"}).str();
+    };
     EXPECT_EQ(state(pager.at(0)), "normal");   // Previous
     EXPECT_EQ(state(pager.at(1)), "disabled"); // Next
     EXPECT_EQ(call({pager.at(2), "cget", "-text"}).str(), "2 / 2");
-    invoke(pager.at(0).str());
+    invoke(inner(pager.at(0)).str());
     EXPECT_EQ(host.page, 0);
     EXPECT_EQ(host.window.collection_photo_count(), 3);
 
     // Copying again: a toast, no hint, focus and scroll unchanged.
     const auto row = call({"winfo", "children", frame}).as_list().at(1).str();
-    const std::string preview = call({"winfo", "children", row}).as_list().at(0).str();
+    const std::string preview = inner(call({"winfo", "children", row}).as_list().at(0)).str();
     invoke(preview);
     EXPECT_EQ(host.log.back(), "copy_capture 1");
     ASSERT_TRUE(host.window.toast().path());
