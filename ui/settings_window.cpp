@@ -1,0 +1,334 @@
+#include "ui/settings_window.h"
+
+#include "ui/scroll_rules.h"
+#include "ui/window_host.h"
+
+namespace vantrel {
+
+namespace t = shell_texts;
+
+SettingsWindow::SettingsWindow(tk::TkInterp& tk, WindowHost& host)
+    : tk_(tk), host_(host), collection_(tk, host, next_name_, [this] { render_collection(); }),
+      toast_(tk), tooltip_(tk) {}
+
+SettingsWindow::~SettingsWindow() = default;
+
+void SettingsWindow::open() {
+    if (created_) {
+        tk_.call({"wm", "deiconify", path_});
+        tk_.call({"raise", path_});
+        tk_.call({"focus", "-force", path_});
+        return;
+    }
+    create();
+    render();
+    centre(tk_, path_);
+    tk_.call({"raise", path_});
+    tk_.call({"focus", "-force", path_});
+}
+
+void SettingsWindow::create() {
+    const Look look = Look::of(host_);
+    tk_.call({"toplevel", path_, "-bg", look.palette.BG});
+    created_ = true;
+    window_build_ = std::make_unique<WindowBuild>(tk_, look, next_name_);
+    WindowBuild& b = *window_build_;
+    b.call({"wm", "title", path_, t::TITLE});
+    b.call({"wm", "geometry", path_,
+            std::to_string(look.px(580)) + "x" + std::to_string(look.px(700))});
+    b.call({"wm", "minsize", path_, look.px(440), look.px(390)});
+    b.call({"wm", "protocol", path_, "WM_DELETE_WINDOW",
+            b.action([this] { host_.close_settings(); })});
+    // Events of the children reach the Toplevel's bindings too: only its own count.
+    b.bind(path_, "<Unmap>", "%W", [this](const tk::Words& args) {
+        if (args.at(0).str() == path_) {
+            toast_.hide();
+        }
+    });
+    b.bind(path_, "<Configure>", "%W", [this](const tk::Words& args) {
+        if (args.at(0).str() == path_) {
+            toast_.position();
+        }
+    });
+}
+
+void SettingsWindow::render() {
+    toast_.hide();
+    tooltip_.hide();
+    for (const auto& child : tk_.call({"winfo", "children", path_}).as_list()) {
+        tk_.call({"destroy", child});
+    }
+    // The widgets are gone; now their callbacks and images go too.
+    home_.reset();
+    collection_.release();
+    build_.reset();
+    page_ = {};
+    shell_ = {};
+    scrollbar_packed_ = false;
+
+    build_ = std::make_unique<WindowBuild>(tk_, Look::of(host_), next_name_);
+    WindowBuild& b = *build_;
+    b.call({path_, "configure", "-bg", b.look.palette.BG});
+    build_header(b);
+    build_footer(b);
+    build_body(b);
+
+    const ThemePickerActions picker = {[this](const std::string& theme) { host_.set_theme(theme); },
+                                       [this](const std::string& widget, const std::string& label) {
+                                           show_tooltip(widget, label);
+                                       },
+                                       [this] { hide_tooltip(); }};
+    if (host_.view() != "home") {
+        page_ = build_page(b, host_, shell_.page_body, picker);
+        return;
+    }
+    home_ = std::make_unique<HomePage>(b, host_, shell_.page_body);
+    render_collection();
+    refresh();
+}
+
+void SettingsWindow::build_header(WindowBuild& b) {
+    const Look& look = b.look;
+    const int bar = look.px(look.header());
+    shell_.header = b.widget("frame", path_, {"-bg", look.palette.BG, "-height", bar});
+    b.call({"pack", shell_.header, "-side", "top", "-fill", "x"});
+    b.call({"pack", "propagate", shell_.header, 0});
+    std::vector<std::string> themes;
+    for (const auto& id : look.contract->at("headerThemes")) {
+        themes.push_back(id.get<std::string>());
+    }
+    const std::string picker =
+        make_theme_picker(b, shell_.header, themes, look.palette.BG,
+                          {[this](const std::string& theme) { host_.set_theme(theme); },
+                           [this](const std::string& widget, const std::string& label) {
+                               show_tooltip(widget, label);
+                           },
+                           [this] { hide_tooltip(); }});
+    b.call({"pack", picker, "-side", "right", "-padx", look.px(24)});
+    const std::string rule = b.widget("frame", path_, {"-bg", look.palette.BORDER, "-height", 1});
+    b.call({"pack", rule, "-side", "top", "-fill", "x"});
+}
+
+void SettingsWindow::build_footer(WindowBuild& b) {
+    const Look& look = b.look;
+    const Palette& p = look.palette;
+    shell_.footer = b.widget("frame", path_, {"-bg", p.BG, "-height", look.px(look.header())});
+    b.call({"pack", shell_.footer, "-side", "bottom", "-fill", "x"});
+    b.call({"pack", "propagate", shell_.footer, 0});
+    const std::string links = b.widget("frame", shell_.footer, {"-bg", p.BG});
+    b.call({"pack", links, "-side", "right", "-padx", look.px(20)});
+    const FlatButton guide = make_button(
+        b, links, t::GUIDE, [this] { host_.open_help(std::string(t::GUIDE)); }, true);
+    const std::string dot =
+        b.widget("label", links,
+                 {"-text", t::SEPARATOR, "-bg", p.BG, "-fg", p.MUTED, "-font", look.font("label")});
+    const FlatButton settings = make_button(
+        b, links, t::SETTINGS, [this] { host_.show_view("settings"); }, true);
+    for (const auto& widget : {guide.ring, dot, settings.ring}) {
+        b.call({"pack", widget, "-side", "left"});
+    }
+    if (host_.view() != "home") {
+        const FlatButton home = make_button(
+            b, shell_.footer, t::HOME, [this] { host_.show_view("home"); }, true);
+        b.call({"place", home.ring, "-relx", 0.5, "-rely", 0.5, "-anchor", "center"});
+    }
+    const FlatButton quit = make_button(
+        b, shell_.footer, t::QUIT, [this] { host_.shutdown(); }, true);
+    b.call({"pack", quit.ring, "-side", "left", "-padx", look.px(20)});
+    const std::string rule = b.widget("frame", path_, {"-bg", p.BORDER, "-height", 1});
+    b.call({"pack", rule, "-side", "bottom", "-fill", "x"});
+}
+
+void SettingsWindow::apply_scrollbar_style(WindowBuild& b) {
+    const Palette& p = b.look.palette;
+    b.call({"ttk::style", "theme", "use", "clam"});
+    // A trough holding only the thumb: no arrow buttons. Clam sizes the thumb by -arrowsize;
+    // -width is kept for themes that read it. No grip lines: a flat thumb.
+    const tk::TclObj thumb =
+        tk::TclObj::list({"Vertical.Scrollbar.thumb", "-expand", "1", "-sticky", "nswe"});
+    const tk::TclObj layout =
+        tk::TclObj::list({"Vertical.Scrollbar.trough", "-sticky", "ns", "-children", thumb});
+    b.call({"ttk::style", "layout", SCROLLBAR_STYLE, layout});
+    b.call({"ttk::style",
+            "configure",
+            SCROLLBAR_STYLE,
+            "-background",
+            p.MUTED,
+            "-troughcolor",
+            p.BG,
+            "-bordercolor",
+            p.BG,
+            "-lightcolor",
+            p.MUTED,
+            "-darkcolor",
+            p.MUTED,
+            "-width",
+            b.look.px(10),
+            "-arrowsize",
+            b.look.px(10),
+            "-gripcount",
+            0,
+            "-borderwidth",
+            0});
+}
+
+void SettingsWindow::build_body(WindowBuild& b) {
+    const Look& look = b.look;
+    const Palette& p = look.palette;
+    shell_.body_viewport = b.widget("frame", path_, {"-bg", p.BG});
+    b.call({"pack", shell_.body_viewport, "-fill", "both", "-expand", 1});
+    shell_.body_canvas =
+        b.widget("canvas", shell_.body_viewport, {"-bg", p.BG, "-highlightthickness", 0, "-bd", 0});
+    b.call({"pack", shell_.body_canvas, "-side", "left", "-fill", "both", "-expand", 1});
+    apply_scrollbar_style(b);
+    shell_.scrollbar = b.widget("ttk::scrollbar", shell_.body_viewport,
+                                {"-orient", "vertical", "-style", SCROLLBAR_STYLE, "-command",
+                                 tk::TclObj::list({tk::TclObj(shell_.body_canvas), "yview"})});
+    shell_.page_body = b.widget("frame", shell_.body_canvas,
+                                {"-bg", p.BG, "-padx", look.px(24), "-pady", look.px(24)});
+    b.call({shell_.body_canvas, "create", "window", 0, 0, "-anchor", "nw", "-window",
+            shell_.page_body, "-tags", "body"});
+
+    b.call({shell_.body_canvas, "configure", "-yscrollcommand",
+            b.command([this](const tk::Words& args) {
+                update_scroll(args.at(0).as_double(), args.at(1).as_double());
+            })});
+    b.bind(shell_.body_canvas, "<Configure>", "", [this](const tk::Words&) { layout_body(); });
+    b.bind(shell_.page_body, "<Configure>", "%w", [this](const tk::Words& args) {
+        layout_body();
+        if (home_) {
+            home_->wrap(args.at(0).as_int());
+        }
+    });
+    // Bound without adding: each build replaces the previous build's handlers.
+    b.bind(path_, "<MouseWheel>", "%W %D",
+           [this](const tk::Words& args) { scroll_body(args.at(0).str(), args.at(1).as_int()); });
+    // The ancestors of the widget that took the focus get FocusIn events of their own (the
+    // "virtual" details); only the widget itself is revealed.
+    b.bind(path_, "<FocusIn>", "%W %d", [this](const tk::Words& args) {
+        const std::string detail = args.at(1).str();
+        if (detail != "NotifyVirtual" && detail != "NotifyNonlinearVirtual") {
+            reveal_focus(args.at(0).str());
+        }
+    });
+}
+
+void SettingsWindow::layout_body() {
+    if (!build_ || shell_.body_canvas.empty()) {
+        return;
+    }
+    const std::string& canvas = shell_.body_canvas;
+    const BodyLayout layout =
+        body_layout(tk_.call({"winfo", "width", canvas}).as_int(),
+                    tk_.call({"winfo", "reqheight", shell_.page_body}).as_int(),
+                    tk_.call({"winfo", "height", canvas}).as_int());
+    tk_.call({canvas, "itemconfigure", "body", "-width", layout.item_width});
+    tk_.call({canvas, "configure", "-scrollregion",
+              tk::TclObj::list({tk::TclObj(0), tk::TclObj(0), tk::TclObj(layout.item_width),
+                                tk::TclObj(layout.region_height)})});
+    if (layout.to_top) {
+        tk_.call({canvas, "yview", "moveto", 0});
+    }
+}
+
+void SettingsWindow::update_scroll(double first, double last) {
+    if (!scrollbar_needed(first, last)) {
+        if (scrollbar_packed_) {
+            tk_.call({"pack", "forget", shell_.scrollbar});
+            scrollbar_packed_ = false;
+        }
+    } else if (!scrollbar_packed_) {
+        tk_.call({"pack", shell_.scrollbar, "-side", "right", "-fill", "y", "-before",
+                  shell_.body_canvas});
+        scrollbar_packed_ = true;
+    }
+    tk_.call({shell_.scrollbar, "set", first, last});
+}
+
+void SettingsWindow::scroll_body(const std::string& widget, int delta) {
+    if (shell_.body_canvas.empty()) {
+        return;
+    }
+    bool over_text = false;
+    try {
+        over_text = tk_.call({"winfo", "class", widget}).str() == "Text";
+    } catch (const tk::TclError&) {
+        // The widget went with a rebuild.
+    }
+    const WheelAction action =
+        wheel_action(over_text, delta, tk_.call({"winfo", "reqheight", shell_.page_body}).as_int(),
+                     tk_.call({"winfo", "height", shell_.body_canvas}).as_int());
+    if (action.kind == WheelAction::Kind::scroll) {
+        tk_.call({shell_.body_canvas, "yview", "scroll", action.units, "units"});
+    } else if (action.kind == WheelAction::Kind::to_top) {
+        tk_.call({shell_.body_canvas, "yview", "moveto", 0});
+    }
+}
+
+void SettingsWindow::reveal_focus(const std::string& widget) {
+    if (shell_.page_body.empty() || !inside_body(widget, shell_.page_body)) {
+        return;
+    }
+    const std::string& body = shell_.page_body;
+    const std::string& canvas = shell_.body_canvas;
+    const int top =
+        tk_.call({"winfo", "rooty", widget}).as_int() - tk_.call({"winfo", "rooty", body}).as_int();
+    const int bottom = top + tk_.call({"winfo", "height", widget}).as_int();
+    const int visible_top = static_cast<int>(tk_.call({canvas, "canvasy", 0}).as_double());
+    const auto fraction =
+        reveal_fraction(top, bottom, visible_top, tk_.call({"winfo", "height", canvas}).as_int(),
+                        tk_.call({"winfo", "height", body}).as_int(), build_->look.px(8));
+    if (fraction) {
+        tk_.call({canvas, "yview", "moveto", *fraction});
+    }
+}
+
+void SettingsWindow::refresh(const HomeRefresh& refresh) {
+    if (!created_ || host_.view() != "home" || !home_) {
+        return;
+    }
+    home_->refresh(refresh);
+}
+
+void SettingsWindow::render_collection() {
+    if (!created_ || host_.view() != "home" || !home_) {
+        return;
+    }
+    collection_.render(build_->look, home_->widgets().collection);
+}
+
+void SettingsWindow::clear_multi_toggle() {
+    if (home_) {
+        home_->clear_multi_toggle();
+    }
+}
+
+void SettingsWindow::withdraw() {
+    if (created_) {
+        tk_.call({"wm", "withdraw", path_});
+    }
+}
+
+std::string SettingsWindow::state() const {
+    return created_ ? tk_.call({"wm", "state", path_}).str() : std::string();
+}
+
+std::uintptr_t SettingsWindow::frame_handle() const {
+    return static_cast<std::uintptr_t>(
+        std::stoull(tk_.call({"wm", "frame", path_}).str(), nullptr, 0));
+}
+
+void SettingsWindow::show_toast(const std::string& message) {
+    if (!created_ || host_.shutting_down()) {
+        return;
+    }
+    toast_.show(Look::of(host_), path_, message);
+}
+
+void SettingsWindow::show_tooltip(const std::string& widget, const std::string& text) {
+    if (created_) {
+        tooltip_.show(Look::of(host_), path_, widget, text);
+    }
+}
+
+} // namespace vantrel

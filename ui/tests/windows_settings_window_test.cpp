@@ -1,0 +1,561 @@
+// The settings window under Wine, behind a stand-in controller: one native frame through
+// every rebuild, the scroll model, the toast, the theme picker, the pages and the collection.
+#include "binding/binding_model.h"
+#include "capture/windows_screen_grabber.h"
+#include "ui/collection_layout.h"
+#include "ui/home_texts.h"
+#include "ui/page_texts.h"
+#include "ui/tests/fake_window_host.h"
+#include "ui/theme_drawing.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+namespace vantrel::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+class SettingsWindowTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        tk_ = std::make_unique<tk::TkInterp>(built_program_dir() / "lib");
+        tk_->call({"wm", "withdraw", "."});
+    }
+    static void TearDownTestSuite() { tk_.reset(); }
+    void TearDown() override {
+        if (host_) {
+            host_->window.hide_toast();
+            host_->window.hide_tooltip();
+            if (host_->window.exists()) {
+                tk_->call({"destroy", host_->window.path()});
+            }
+            host_.reset();
+            settle();
+        }
+    }
+
+    FakeWindowHost& open(double scale = 1.0) {
+        host_ = std::make_unique<FakeWindowHost>(*tk_, scale);
+        host_->window.open();
+        settle();
+        return *host_;
+    }
+    static tk::TclObj call(std::initializer_list<tk::TclObj> words) { return tk_->call(words); }
+    static int winfo(const char* what, const std::string& widget) {
+        return call({"winfo", what, widget}).as_int();
+    }
+    // Lets Tk lay out and draw everything pending.
+    static void settle(int ms = 60) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        do {
+            tk_->process_pending();
+            call({"update"});
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        } while (std::chrono::steady_clock::now() < until);
+    }
+    static void invoke(const std::string& button) {
+        call({button, "invoke"});
+        settle();
+    }
+    // The canvas coordinate at the top of the body's viewport.
+    int view_top() const {
+        return static_cast<int>(
+            call({host_->window.shell().body_canvas, "canvasy", 0}).as_double());
+    }
+    void wheel(const std::string& widget, int delta) {
+        call({"event", "generate", widget, "<MouseWheel>", "-delta", delta});
+        settle(10);
+    }
+    // A widget's text colour as the screen shows it.
+    static Color screen_pixel(int x, int y) { return grab_screen({x, y, 1, 1}).pixel(0, 0); }
+
+    // The visible top-level windows of this process.
+    static int visible_windows() {
+        int count = 0;
+        EnumWindows(
+            [](HWND hwnd, LPARAM data) -> BOOL {
+                DWORD pid = 0;
+                GetWindowThreadProcessId(hwnd, &pid);
+                if (pid == GetCurrentProcessId() && IsWindowVisible(hwnd)) {
+                    ++*reinterpret_cast<int*>(data);
+                }
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&count));
+        return count;
+    }
+
+    static std::unique_ptr<tk::TkInterp> tk_;
+    std::unique_ptr<FakeWindowHost> host_;
+};
+std::unique_ptr<tk::TkInterp> SettingsWindowTest::tk_;
+
+TEST_F(SettingsWindowTest, OneFrameThroughEveryNavigationAndThemeChange) {
+    FakeWindowHost& host = open();
+    const std::uintptr_t frame = host.window.frame_handle();
+    EXPECT_EQ(host.window.geometry().hwnd, frame);
+    EXPECT_EQ(visible_windows(), 1);
+    for (const char* view : {"guide", "settings", "licence", "home"}) {
+        host.show_view(view);
+        settle();
+        EXPECT_EQ(host.window.frame_handle(), frame) << view;
+        EXPECT_EQ(visible_windows(), 1) << view;
+        for (const auto id : THEME_IDS) {
+            host.set_theme(std::string(id));
+            settle(20);
+            EXPECT_EQ(host.window.frame_handle(), frame) << view << " " << id;
+            EXPECT_EQ(call({host.window.path(), "cget", "-bg"}).str(), host.colours.BG);
+            EXPECT_EQ(visible_windows(), 1);
+        }
+    }
+    // Only the current build's widgets exist: the old ones were destroyed, not hidden.
+    EXPECT_EQ(call({"winfo", "children", host.window.path()}).as_list().size(), 5u);
+}
+
+TEST_F(SettingsWindowTest, PlacedInsideTheWorkAreaAtItsOpeningSize) {
+    FakeWindowHost& host = open();
+    const WindowGeometry g = host.window.geometry();
+    EXPECT_EQ(g.client_bounds[2] - g.client_bounds[0], 580);
+    EXPECT_EQ(g.client_bounds[3] - g.client_bounds[1], 700);
+    EXPECT_GE(g.outer_bounds[0], g.work_area[0]);
+    EXPECT_GE(g.outer_bounds[1], g.work_area[1]);
+    EXPECT_LE(g.outer_bounds[2], g.work_area[2]);
+    EXPECT_LE(g.outer_bounds[3], g.work_area[3]);
+    const int free_width =
+        (g.work_area[2] - g.work_area[0]) - (g.outer_bounds[2] - g.outer_bounds[0]);
+    EXPECT_NEAR(g.outer_bounds[0] - g.work_area[0], free_width / 2, 1);
+}
+
+TEST_F(SettingsWindowTest, FittingPageNeverScrollsAndShowsNoScrollbar) {
+    FakeWindowHost& host = open();
+    const ShellWidgets& s = host.window.shell();
+    ASSERT_LE(winfo("reqheight", s.page_body), winfo("height", s.body_canvas));
+    for (int delta : {-120, -360, 60, 0, -120}) {
+        wheel(s.page_body, delta);
+        EXPECT_EQ(view_top(), 0) << delta;
+    }
+    EXPECT_EQ(winfo("ismapped", s.scrollbar), 0);
+    EXPECT_EQ(winfo("width", s.body_canvas), winfo("width", s.body_viewport));
+}
+
+TEST_F(SettingsWindowTest, TallPageScrollsByUnitsAndNeverLeavesTheContent) {
+    FakeWindowHost& host = open();
+    host.is_installed = true;
+    call({"wm", "geometry", host.window.path(), "580x420"});
+    host.show_view("settings");
+    settle();
+    const ShellWidgets& s = host.window.shell();
+    const int viewport = winfo("height", s.body_canvas);
+    const int content = winfo("reqheight", s.page_body);
+    ASSERT_GT(content, viewport);
+    // The scrollbar is shown and the body reflows to the narrower canvas.
+    EXPECT_EQ(winfo("ismapped", s.scrollbar), 1);
+    EXPECT_EQ(winfo("width", s.scrollbar), 10);
+    EXPECT_EQ(winfo("width", s.body_canvas) + winfo("width", s.scrollbar),
+              winfo("width", s.body_viewport));
+    EXPECT_EQ(winfo("width", s.page_body), winfo("width", s.body_canvas));
+
+    // One unit is a tenth of the visible height; Tk truncates the new origin.
+    const auto after_units = [&](int from, int units) {
+        return static_cast<int>(from + units * 0.1 * viewport);
+    };
+    const std::string title = call({"winfo", "children", s.page_body}).as_list().at(0).str();
+    wheel(title, -360);
+    const int three_down = after_units(0, 3);
+    EXPECT_EQ(view_top(), three_down);
+    wheel(title, 60);
+    EXPECT_EQ(view_top(), after_units(three_down, -1));
+    for (int i = 0; i < 20; ++i) {
+        wheel(title, -120);
+        EXPECT_GE(view_top(), 0);
+        EXPECT_LE(view_top(), content - viewport);
+    }
+    EXPECT_EQ(view_top(), content - viewport);
+    for (int i = 0; i < 20; ++i) {
+        wheel(title, 120);
+    }
+    EXPECT_EQ(view_top(), 0);
+
+    // Back to a page that fits: the scrollbar goes and the canvas takes the whole width.
+    call({"wm", "geometry", host.window.path(), "580x700"});
+    host.show_view("home");
+    settle();
+    EXPECT_EQ(winfo("ismapped", host.window.shell().scrollbar), 0);
+}
+
+TEST_F(SettingsWindowTest, TabToAControlOutOfViewScrollsItInWithAMargin) {
+    FakeWindowHost& host = open();
+    host.is_installed = true;
+    call({"wm", "minsize", host.window.path(), 1, 1});
+    call({"wm", "geometry", host.window.path(), "580x340"});
+    host.show_view("settings");
+    settle();
+    const ShellWidgets& s = host.window.shell();
+    const std::string uninstall = host.window.page().uninstall_button;
+    const auto bottom_in_view = [&] {
+        const int top = winfo("rooty", uninstall) - winfo("rooty", s.page_body);
+        return top + winfo("height", uninstall) - view_top();
+    };
+    ASSERT_GT(bottom_in_view(), winfo("height", s.body_canvas));
+    // Tab from the link before it.
+    call({"focus", "-force", host.window.page().licence_link});
+    settle();
+    call({"event", "generate", host.window.page().licence_link, "<Tab>"});
+    settle();
+    ASSERT_EQ(call({"focus"}).str(), uninstall);
+    EXPECT_EQ(bottom_in_view(), winfo("height", s.body_canvas) - 8);
+    // From the bottom of the page to a control above the view: it ends 8 pixels below the
+    // top edge.
+    for (int i = 0; i < 20; ++i) {
+        wheel(uninstall, -120);
+    }
+    const std::string toggle = host.window.page().cleanup_toggle;
+    const int top = winfo("rooty", toggle) - winfo("rooty", s.page_body);
+    ASSERT_LT(top, view_top());
+    call({"focus", "-force", toggle});
+    settle();
+    EXPECT_EQ(view_top(), top - 8);
+}
+
+TEST_F(SettingsWindowTest, WheelOverTheGuideTextScrollsTheTextNotThePage) {
+    FakeWindowHost& host = open();
+    call({"wm", "geometry", host.window.path(), "580x420"});
+    host.show_view("guide");
+    settle();
+    const std::string text = host.window.page().text;
+    const double before = call({text, "yview"}).as_list().at(0).as_double();
+    wheel(text, -360);
+    EXPECT_EQ(view_top(), 0);
+    EXPECT_GT(call({text, "yview"}).as_list().at(0).as_double(), before);
+}
+
+TEST_F(SettingsWindowTest, ToastFloatsAboveTheFooterAndGoesAfterTwoSeconds) {
+    FakeWindowHost& host = open();
+    const HomeWidgets& home = *host.window.home();
+    call({"focus", "-force", home.change_btn});
+    settle();
+    const std::string focus = call({"focus"}).str();
+    const int body_height = winfo("reqheight", host.window.shell().page_body);
+    host.window.show_toast("Screenshot 1 copied");
+    settle();
+    ASSERT_TRUE(host.window.toast().path());
+    const std::string first = *host.window.toast().path();
+    EXPECT_EQ(call({"focus"}).str(), focus);
+    EXPECT_EQ(winfo("reqheight", host.window.shell().page_body), body_height);
+    EXPECT_EQ(view_top(), 0);
+    EXPECT_LE(winfo("rooty", first) + winfo("height", first),
+              winfo("rooty", host.window.shell().footer));
+
+    // A newer toast replaces the older at once.
+    host.window.show_toast("Copied");
+    EXPECT_EQ(call({"winfo", "exists", first}).as_int(), 0);
+    const std::string second = *host.window.toast().path();
+    settle(1500);
+    EXPECT_EQ(call({"winfo", "exists", second}).as_int(), 1);
+    settle(700);
+    EXPECT_EQ(call({"winfo", "exists", second}).as_int(), 0);
+    EXPECT_FALSE(host.window.toast().path());
+
+    // Minimising removes it; one asked for while minimised never shows.
+    host.window.show_toast("Copied");
+    call({"wm", "iconify", host.window.path()});
+    settle(200);
+    EXPECT_FALSE(host.window.toast().path());
+    host.window.show_toast("Copied");
+    EXPECT_FALSE(host.window.toast().path());
+    host.window.open();
+    settle(200);
+    EXPECT_FALSE(host.window.toast().path());
+
+    // On a very narrow window the wrap width stays at its floor.
+    call({"wm", "minsize", host.window.path(), 1, 1});
+    call({"wm", "geometry", host.window.path(), "150x500"});
+    settle();
+    host.window.show_toast("A message long enough to wrap on a narrow window");
+    settle();
+    EXPECT_EQ(call({*host.window.toast().path(), "cget", "-wraplength"}).as_int(), 120);
+}
+
+TEST_F(SettingsWindowTest, PickerSizesSelectedDiscTooltipAndRing) {
+    FakeWindowHost& host = open(1.25);
+    const std::string header = host.window.shell().header;
+    const std::string pill = call({"winfo", "children", header}).as_list().at(0).str();
+    EXPECT_EQ(winfo("reqwidth", pill), 152);
+    EXPECT_EQ(winfo("reqheight", pill), 45);
+
+    const auto buttons = call({"winfo", "children", pill}).as_list();
+    ASSERT_EQ(buttons.size(), 4u);
+    // The selected (gray, third) button: an FG disc with a BG symbol; the others MUTED on CARD.
+    const std::string selected = buttons[2].str();
+    const int x = winfo("rootx", selected), y = winfo("rooty", selected);
+    const Color disc = screen_pixel(x + 17, y + 3);
+    EXPECT_EQ(disc, parse_hex_color(host.colours.FG));
+    const std::string other = buttons[0].str();
+    EXPECT_EQ(screen_pixel(winfo("rootx", other) + 17, winfo("rooty", other) + 3),
+              parse_hex_color(host.colours.CARD));
+
+    call({"focus", "-force", other});
+    settle();
+    ASSERT_TRUE(host.window.tooltip().path());
+    const std::string tip = *host.window.tooltip().path();
+    EXPECT_EQ(call({tip + ".text", "cget", "-text"}).str(), "Light");
+    EXPECT_EQ(winfo("rooty", tip), winfo("rooty", other) + winfo("height", other));
+    EXPECT_EQ(call({other, "cget", "-highlightthickness"}).as_int(), 1);
+    EXPECT_EQ(call({other, "cget", "-highlightcolor"}).str(), host.colours.FG);
+    // Hovering another button leaves exactly one tooltip, under it.
+    call({"event", "generate", buttons[1].str(), "<Enter>"});
+    settle();
+    EXPECT_EQ(call({"winfo", "exists", tip}).as_int(), 0);
+    EXPECT_EQ(call({*host.window.tooltip().path() + ".text", "cget", "-text"}).str(), "Light Gray");
+    call({"focus", "-force", host.window.home()->change_btn});
+    settle();
+    EXPECT_FALSE(host.window.tooltip().path());
+    EXPECT_EQ(call({other, "cget", "-highlightthickness"}).as_int(), 0);
+}
+
+TEST_F(SettingsWindowTest, FailedThemeSaveKeepsColoursAndSelection) {
+    FakeWindowHost& host = open();
+    host.theme_save_fails = true;
+    const std::string header = host.window.shell().header;
+    const std::string pill = call({"winfo", "children", header}).as_list().at(0).str();
+    invoke(call({"winfo", "children", pill}).as_list().at(0).str());
+    EXPECT_EQ(host.errors.size(), 1u);
+    EXPECT_EQ(host.theme_id, "gray");
+    EXPECT_EQ(host.window.shell().header, header); // not rebuilt
+    EXPECT_EQ(call({host.window.path(), "cget", "-bg"}).str(), "#181818");
+}
+
+TEST_F(SettingsWindowTest, HomePageForEachBindingStateAndTheOutline) {
+    FakeWindowHost& host = open();
+    host.description = describe(Binding::key("print_screen"));
+    host.window.render();
+    settle();
+    const HomeWidgets* home = host.window.home();
+    const auto text = [](const std::string& w) { return call({w, "cget", "-text"}).str(); };
+    EXPECT_EQ(text(home->binding_box), "Capture · " + *host.description);
+    EXPECT_EQ(text(home->status), "Running. Press print screen key to capture.");
+    EXPECT_EQ(call({home->remove_btn, "cget", "-state"}).str(), "normal");
+    EXPECT_EQ(winfo("ismapped", home->hint), 0);
+
+    // The outline: the selection yellow, FG while the capture button has the focus.
+    const auto outline = [&] {
+        return screen_pixel(winfo("rootx", home->binding_frame) +
+                                winfo("width", home->binding_frame) / 2,
+                            winfo("rooty", home->binding_frame));
+    };
+    EXPECT_EQ(outline(), (Color{255, 179, 0, 255}));
+    call({"focus", "-force", home->binding_box});
+    settle();
+    EXPECT_EQ(outline(), parse_hex_color(host.colours.FG));
+
+    // A card button's 1-pixel outline is BORDER on screen, FG with the focus.
+    const std::string change_ring = call({"winfo", "parent", home->change_btn}).str();
+    const auto ring_pixel = [&] {
+        return screen_pixel(winfo("rootx", change_ring) + winfo("width", change_ring) / 2,
+                            winfo("rooty", change_ring));
+    };
+    EXPECT_EQ(ring_pixel(), parse_hex_color(host.colours.BORDER));
+    call({"focus", "-force", home->change_btn});
+    settle();
+    EXPECT_EQ(ring_pixel(), parse_hex_color(host.colours.FG));
+    EXPECT_EQ(outline(), (Color{255, 179, 0, 255}));
+
+    // Rebinding: Cancel, the prompt, Remove disabled; Cancel ends it.
+    invoke(home->change_btn);
+    EXPECT_EQ(host.log.back(), "start_listening");
+    EXPECT_EQ(text(home->change_btn), "Cancel");
+    EXPECT_EQ(text(home->binding_box), home_texts::LISTENING);
+    EXPECT_EQ(call({home->binding_box, "cget", "-state"}).str(), "disabled");
+    EXPECT_EQ(text(home->hint), home_texts::LISTENING_HINT);
+    EXPECT_EQ(winfo("ismapped", home->hint), 1);
+    EXPECT_EQ(call({home->remove_btn, "cget", "-state"}).str(), "disabled");
+    invoke(home->change_btn);
+    EXPECT_EQ(host.log.back(), "cancel_listening");
+    EXPECT_EQ(text(home->change_btn), "Change shortcut");
+    EXPECT_EQ(winfo("ismapped", home->hint), 0);
+
+    // An advisory confirmation in NOTICE; a plain one in MUTED.
+    host.window.refresh({"Saved", std::nullopt, true});
+    EXPECT_EQ(call({home->hint, "cget", "-fg"}).str(), host.colours.NOTICE);
+    host.window.refresh({"Saved", std::nullopt, false});
+    EXPECT_EQ(call({home->hint, "cget", "-fg"}).str(), host.colours.MUTED);
+
+    // No binding: Remove disabled, on BG with MUTED text, also after a hover.
+    invoke(home->remove_btn);
+    EXPECT_EQ(text(home->binding_box), home_texts::CAPTURE_UNBOUND);
+    EXPECT_EQ(text(home->status), home_texts::STATUS_UNBOUND);
+    EXPECT_EQ(call({home->remove_btn, "cget", "-state"}).str(), "disabled");
+    call({"event", "generate", home->remove_btn, "<Enter>"});
+    call({"event", "generate", home->remove_btn, "<Leave>"});
+    EXPECT_EQ(call({home->remove_btn, "cget", "-bg"}).str(), host.colours.BG);
+    EXPECT_EQ(call({home->remove_btn, "cget", "-fg"}).str(), host.colours.MUTED);
+
+    // Multi-screenshot: the note under the checkbox and its status.
+    invoke(home->multi_toggle);
+    EXPECT_TRUE(host.multi);
+    EXPECT_EQ(winfo("ismapped", home->multi_note), 1);
+    EXPECT_EQ(text(home->status), home_texts::STATUS_MULTI);
+    EXPECT_EQ(call({"pack", "slaves", call({"winfo", "parent", home->multi_toggle}).str()})
+                  .as_list()
+                  .back()
+                  .str(),
+              home->multi_note);
+    // Refused while busy: the checkbox goes back.
+    host.is_busy = true;
+    invoke(home->multi_toggle);
+    EXPECT_TRUE(host.multi);
+    EXPECT_EQ(call({"set", HomePage::MULTI_VAR}).as_int(), 1);
+}
+
+TEST_F(SettingsWindowTest, GuideAndLicenceTextsAreExactAndReadOnly) {
+    const fs::path dir = fs::temp_directory_path() / "vantrel-window-licence";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::ofstream(dir / "LICENSE", std::ios::binary) << "MIT [exit 3] $x {\r\nline two\r\n";
+    FakeWindowHost& host = open();
+    host.show_view("guide");
+    settle();
+    const std::string guide = host.window.page().text;
+    EXPECT_EQ(call({guide, "get", "1.0", "end-1c"}).str(), guide_text("0.3.1", host.settings_dir));
+    EXPECT_NE(call({guide, "get", "end-2l linestart", "end-1c"})
+                  .str()
+                  .find("Settings folder: C:\\users\\tester\\Vantrel"),
+              std::string::npos);
+    call({guide, "insert", "1.0", "typed"});
+    EXPECT_EQ(call({guide, "get", "1.0", "1.5"}).str(), "Choos");
+
+    host.program_dir = dir;
+    host.show_view("licence");
+    settle();
+    const std::string licence = host.window.page().text;
+    EXPECT_EQ(call({licence, "get", "1.0", "end-1c"}).str(),
+              "MIT [exit 3] $x {\nline two\n\n\n" + std::string(licence_texts::CLOSING));
+    EXPECT_EQ(call({licence, "cget", "-state"}).str(), "disabled");
+    fs::remove_all(dir);
+}
+
+TEST_F(SettingsWindowTest, SettingsPageCleanupAndTheTwoKindsOfCopy) {
+    FakeWindowHost& host = open();
+    host.show_view("settings");
+    settle();
+    EXPECT_TRUE(host.window.page().uninstall_button.empty());
+    const auto texts = [&] {
+        std::vector<std::string> all;
+        for (const auto& w : call({"winfo", "children", host.window.shell().page_body}).as_list()) {
+            if (call({"winfo", "class", w}).str() == "Label") {
+                all.push_back(call({w, "cget", "-text"}).str());
+            }
+        }
+        return all;
+    };
+    EXPECT_EQ(texts().back(), settings_texts::REMOVAL_PORTABLE);
+
+    invoke(host.window.page().cleanup_toggle);
+    EXPECT_TRUE(host.cleanup);
+    host.show_view("settings");
+    settle();
+    EXPECT_EQ(call({"set", CLEANUP_VAR}).as_int(), 1);
+    host.cleanup_save_fails = true;
+    invoke(host.window.page().cleanup_toggle);
+    EXPECT_EQ(call({"set", CLEANUP_VAR}).as_int(), 1); // put back: the save failed
+
+    host.is_installed = true;
+    host.show_view("settings");
+    settle();
+    const PageWidgets page = host.window.page();
+    ASSERT_FALSE(page.uninstall_button.empty());
+    EXPECT_EQ(call({page.uninstall_button, "cget", "-text"}).str(), "Uninstall Vantrel");
+    EXPECT_EQ(texts().back(), settings_texts::REMOVAL_INSTALLED);
+    // At the opening size the link and the button lie above the footer.
+    EXPECT_LE(winfo("rooty", page.uninstall_button) + winfo("height", page.uninstall_button),
+              winfo("rooty", host.window.shell().footer));
+    invoke(page.uninstall_button);
+    EXPECT_EQ(host.log.back(), "uninstall");
+    invoke(page.licence_link);
+    EXPECT_EQ(host.view_name, "licence");
+}
+
+TEST_F(SettingsWindowTest, CollectionPagesHoldOnePageOfPhotos) {
+    FakeWindowHost& host = open();
+    host.multi = true;
+    for (int i = 0; i < 4; ++i) {
+        host.add_record();
+    }
+    host.page = last_collection_page(4);
+    host.window.render_collection();
+    settle();
+    EXPECT_EQ(host.window.collection_photo_count(), 1);
+    const std::string frame = host.window.home()->collection;
+    const auto children = call({"winfo", "children", frame}).as_list();
+    // header, one row, pager
+    ASSERT_EQ(children.size(), 3u);
+    const auto pager = call({"winfo", "children", children[2].str()}).as_list();
+    // Buttons sit inside their rings.
+    const auto inner = [](const tk::TclObj& ring) {
+        return call({"winfo", "children", ring}).as_list().at(0);
+    };
+    const auto state = [&](const tk::TclObj& ring) {
+        return call({inner(ring), "cget", "-state"}).str();
+    };
+    EXPECT_EQ(state(pager.at(0)), "normal");   // Previous
+    EXPECT_EQ(state(pager.at(1)), "disabled"); // Next
+    EXPECT_EQ(call({pager.at(2), "cget", "-text"}).str(), "2 / 2");
+    invoke(inner(pager.at(0)).str());
+    EXPECT_EQ(host.page, 0);
+    EXPECT_EQ(host.window.collection_photo_count(), 3);
+
+    // Copying again: a toast, no hint, focus and scroll unchanged.
+    const auto row = call({"winfo", "children", frame}).as_list().at(1).str();
+    const std::string preview = inner(call({"winfo", "children", row}).as_list().at(0)).str();
+    invoke(preview);
+    EXPECT_EQ(host.log.back(), "copy_capture 1");
+    ASSERT_TRUE(host.window.toast().path());
+    EXPECT_EQ(call({*host.window.toast().path(), "cget", "-text"}).str(), "Screenshot 1 copied");
+    EXPECT_EQ(winfo("ismapped", host.window.home()->hint), 0);
+
+    // Removing number 2 of four leaves 1, 3, 4 on one page without a pager.
+    host.remove_capture(2);
+    settle();
+    EXPECT_EQ(call({"winfo", "children", frame}).as_list().size(), 4u); // header and three rows
+    EXPECT_EQ(host.window.collection_photo_count(), 3);
+
+    // Navigating away and back rebuilds the view with the same records.
+    host.show_view("guide");
+    host.show_view("home");
+    settle();
+    EXPECT_EQ(host.window.collection_photo_count(), 3);
+    host.clear_captures();
+    settle();
+    EXPECT_EQ(host.window.collection_photo_count(), 0);
+    EXPECT_EQ(call({"winfo", "children", host.window.home()->collection}).as_list().size(), 2u);
+}
+
+TEST_F(SettingsWindowTest, ClosingHidesWithTheTrayAndQuitsWithout) {
+    FakeWindowHost& host = open();
+    host.multi = true;
+    host.window.render();
+    const std::string close =
+        call({"wm", "protocol", host.window.path(), "WM_DELETE_WINDOW"}).str();
+    call({close});
+    settle();
+    EXPECT_EQ(host.window.state(), "withdrawn");
+    EXPECT_FALSE(host.multi);
+    EXPECT_EQ(call({"set", HomePage::MULTI_VAR}).as_int(), 0);
+    EXPECT_EQ(winfo("ismapped", host.window.home()->multi_note), 0);
+    host.window.open();
+    settle();
+    EXPECT_EQ(host.window.state(), "normal");
+
+    host.tray_running = false;
+    call({close});
+    EXPECT_EQ(host.log.back(), "shutdown");
+}
+
+} // namespace
+} // namespace vantrel::testing

@@ -1,0 +1,70 @@
+#pragma once
+// The settings window's shared building blocks: the flat button, the rounded card, the
+// tooltip that names a theme button and the toast, a brief confirmation over the window.
+#include "ui/window_build.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace vantrel {
+
+// The yellow of the capture outline and the checkbox focus rings: the selection colour,
+// never themed.
+inline constexpr std::string_view ACCENT_COLOR = "#ffb300";
+
+// A flat Tk button in its 1-pixel ring, not yet placed. `plain` is the link-like variant on the
+// page background; otherwise the card variant with a 1-pixel BORDER outline. Either shows an FG
+// ring with the keyboard focus and CARD_HI under the pointer.
+struct FlatButton {
+    std::string ring;   // what the caller packs or places: the frame round the button
+    std::string button; // the Tk button itself: its text, state and command
+};
+FlatButton make_button(WindowBuild& build, const std::string& parent, std::string_view text,
+                       std::function<void()> command, bool plain = false);
+
+// A rounded card packed into `parent` across its width: a canvas that paints the rounded
+// CARD shape behind a frame; returns the frame, into which the caller packs the content.
+std::string make_rounded_card(WindowBuild& build, const std::string& parent);
+
+// The one tooltip: a borderless topmost window hanging from a widget's lower-left corner.
+class Tooltip {
+public:
+    explicit Tooltip(tk::TkInterp& tk) : tk_(tk), alive_(tk.liveness()) {}
+    ~Tooltip() { hide(); }
+    void show(const Look& look, const std::string& window, const std::string& widget,
+              const std::string& text);
+    void hide();
+    const std::optional<std::string>& path() const { return path_; }
+
+private:
+    tk::TkInterp& tk_;
+    tk::Liveness alive_; // the interpreter may go first at the end of a run
+    std::optional<std::string> path_;
+    int next_ = 0;
+};
+
+// The one toast: a label floating over the window above the footer, gone after 2000 ms.
+class Toast {
+public:
+    static constexpr int DURATION_MS = 2000;
+    explicit Toast(tk::TkInterp& tk) : tk_(tk), alive_(tk.liveness()) {}
+    ~Toast() { hide(); }
+    // Shows nothing unless `window` is shown (state "normal" or "zoomed").
+    void show(const Look& look, const std::string& window, const std::string& message);
+    // Keeps the toast above the footer and within the window's width.
+    void position();
+    void hide();
+    const std::optional<std::string>& path() const { return path_; }
+
+private:
+    tk::TkInterp& tk_;
+    tk::Liveness alive_; // the interpreter may go first at the end of a run
+    std::optional<std::string> path_;
+    std::string window_;
+    Look look_;
+    tk::Timer timer_;
+    int next_ = 0;
+};
+
+} // namespace vantrel

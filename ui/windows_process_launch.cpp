@@ -1,0 +1,27 @@
+#include "common/errors.h"
+#include "common/windows_text.h"
+#include "ui/process_launch.h"
+
+#include <windows.h>
+
+#include <string>
+
+namespace vantrel {
+
+void launch_detached(const std::filesystem::path& program) {
+    // CreateProcessW may write into the command line: give it a buffer of its own.
+    std::wstring command_line = L"\"" + program.wstring() + L"\"";
+    const std::wstring folder = program.parent_path().wstring();
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                        folder.c_str(), &startup, &process)) {
+        const DWORD code = GetLastError();
+        throw SystemError(system_message(code), code);
+    }
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+}
+
+} // namespace vantrel
