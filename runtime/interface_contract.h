@@ -40,6 +40,9 @@ nlohmann::ordered_json parse_interface(std::string_view text, const std::string&
 nlohmann::ordered_json load_interface(const std::filesystem::path& resource_dir,
                                       const std::filesystem::path& code_dir);
 
+// The one-pixel selection border and the window's yellow accents; never themed.
+inline constexpr std::string_view SELECTION_COLOR = "#ffb300";
+
 // The seven colours every widget reads when it is built. The initial values stand until the
 // first theme is applied.
 struct Palette {

@@ -33,13 +33,13 @@ HomePage::HomePage(WindowBuild& b, WindowHost& host, const std::string& body) : 
     const FlatButton capture = make_button(b, card, "", [&host] { host.capture_now(); });
     w_.binding_frame = capture.ring;
     w_.binding_box = capture.button;
-    b.call({w_.binding_frame, "configure", "-bg", ACCENT_COLOR});
+    b.call({w_.binding_frame, "configure", "-bg", SELECTION_COLOR});
     b.call({"pack", w_.binding_frame, "-fill", "x"});
     b.call({w_.binding_box, "configure", "-font", look.font("body", true), "-pady", look.px(16),
             "-highlightthickness", 0});
     tk::TkInterp& tk = b.tk;
     b.bind(w_.binding_box, "<FocusOut>", "", [&tk, frame = w_.binding_frame](auto&) {
-        tk.call({frame, "configure", "-bg", ACCENT_COLOR});
+        tk.call({frame, "configure", "-bg", SELECTION_COLOR});
     });
 
     w_.hint = b.widget("label", card,
@@ -87,7 +87,7 @@ HomePage::HomePage(WindowBuild& b, WindowHost& host, const std::string& body) : 
                                 "-highlightbackground",
                                 p.CARD,
                                 "-highlightcolor",
-                                ACCENT_COLOR,
+                                SELECTION_COLOR,
                                 "-relief",
                                 "flat",
                                 "-cursor",

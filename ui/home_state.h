@@ -1,7 +1,7 @@
 #pragma once
 // What the home page's capture card, hint and status show for the controller's state: the
 // whole decision of the page's refresh, without Tk.
-#include "binding/input_decisions.h"
+#include "app/home_refresh.h"
 #include "runtime/interface_contract.h"
 
 #include <optional>

@@ -68,7 +68,7 @@ PageWidgets build_settings(WindowBuild& b, WindowHost& host, const std::string& 
                                  "-highlightbackground",
                                  p.CARD,
                                  "-highlightcolor",
-                                 ACCENT_COLOR,
+                                 SELECTION_COLOR,
                                  "-cursor",
                                  "hand2"});
     b.call({"pack", w.cleanup_toggle, "-anchor", "w", "-pady", pad(look.px(20), look.px(8))});

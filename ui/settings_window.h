@@ -4,7 +4,7 @@
 // Toplevel, so the native frame (and its handle) never changes. A fixed header with the theme
 // picker, a fixed footer with the links and Quit, and between them a scrolling body that
 // shows the page the host names.
-#include "binding/input_decisions.h"
+#include "app/home_refresh.h"
 #include "ui/collection_view.h"
 #include "ui/home_page.h"
 #include "ui/pages.h"

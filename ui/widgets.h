@@ -9,10 +9,6 @@
 
 namespace vantrel {
 
-// The yellow of the capture outline and the checkbox focus rings: the selection colour,
-// never themed.
-inline constexpr std::string_view ACCENT_COLOR = "#ffb300";
-
 // A flat Tk button in its 1-pixel ring, not yet placed. `plain` is the link-like variant on the
 // page background; otherwise the card variant with a 1-pixel BORDER outline. Either shows an FG
 // ring with the keyboard focus and CARD_HI under the pointer.

@@ -133,14 +133,16 @@ int TkInterp::dispatch_command(ClientData data, Tcl_Interp*, int objc, Tcl_Obj* 
     for (int i = 1; i < objc; ++i) {
         args.emplace_back(objv[i]);
     }
-    // Copy the function: the callback may delete its own command (a rebuild).
+    // Copy the function and the name: the callback may delete its own command (a rebuild),
+    // and the record with it.
     const Callback fn = record->fn;
+    const std::string where = "command " + record->name;
     try {
         fn(args);
     } catch (const std::exception& error) {
-        owner->report_callback_error("command " + record->name, error);
+        owner->report_callback_error(where, error);
     } catch (...) {
-        owner->report_callback_error("command " + record->name, std::runtime_error("unknown"));
+        owner->report_callback_error(where, std::runtime_error("unknown"));
     }
     Tcl_ResetResult(owner->interp_);
     return TCL_OK;
