@@ -1,14 +1,21 @@
 # vantrel_add_test(NAME name SOURCES ... [LIBS ...] [WINDOWS_ONLY] [TIMEOUT seconds]
-#                  [LABELS ...] [ARGS ...] [RESOURCE_LOCK ...])
-# Tests that start the real vantrel.exe take the lock "vantrel_instance": only one program
-# per user may own the single instance.
+#                  [LABELS ...] [ARGS ...] [DESKTOP] [CLIPBOARD] [INSTANCE] [INPUT])
 # One ctest entry per test program; in the windows flavour it runs under Wine through
 # CMAKE_CROSSCOMPILING_EMULATOR. Core tests build in both flavours.
+#
+# The Windows tests of one run share one Wine session: one desktop, one clipboard, one
+# keyboard and mouse. A test says which of them it uses, and ctest never runs two tests
+# that use the same one at once, however it orders them (a fresh build folder has no
+# timings and starts tests in index order):
+#   DESKTOP    shows a window or a tray icon, or reads the screen
+#   CLIPBOARD  writes or empties the clipboard
+#   INSTANCE   starts the real vantrel.exe: one program per user owns the single instance
+#   INPUT      injects keys or mouse buttons: nothing else may run meanwhile
 enable_testing()
 
 function(vantrel_add_test)
-  cmake_parse_arguments(T "WINDOWS_ONLY" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS;ARGS;RESOURCE_LOCK"
-                        ${ARGN})
+  cmake_parse_arguments(T "WINDOWS_ONLY;DESKTOP;CLIPBOARD;INSTANCE;INPUT" "NAME;TIMEOUT"
+                        "SOURCES;LIBS;LABELS;ARGS" ${ARGN})
   if(T_WINDOWS_ONLY AND NOT WIN32)
     return()
   endif()
@@ -21,8 +28,18 @@ function(vantrel_add_test)
   add_test(NAME ${T_NAME} COMMAND ${T_NAME} ${T_ARGS}
            WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS "${T_LABELS}")
-  if(T_RESOURCE_LOCK)
-    set_tests_properties(${T_NAME} PROPERTIES RESOURCE_LOCK "${T_RESOURCE_LOCK}")
+  set(locks)
+  foreach(shared DESKTOP CLIPBOARD INSTANCE)
+    if(T_${shared})
+      string(TOLOWER "wine_${shared}" lock)
+      list(APPEND locks ${lock})
+    endif()
+  endforeach()
+  if(locks)
+    set_tests_properties(${T_NAME} PROPERTIES RESOURCE_LOCK "${locks}")
+  endif()
+  if(T_INPUT)
+    set_tests_properties(${T_NAME} PROPERTIES RUN_SERIAL TRUE)
   endif()
 endfunction()
 
