@@ -1,20 +1,22 @@
 # vantrel_add_test(NAME name SOURCES ... [LIBS ...] [WINDOWS_ONLY] [TIMEOUT seconds]
-#                  [LABELS ...] [ARGS ...] [DESKTOP] [CLIPBOARD] [INSTANCE] [INPUT])
+#                  [LABELS ...] [ARGS ...] [DESKTOP] [CLIPBOARD] [INSTANCE] [SESSION])
 # One ctest entry per test program; in the windows flavour it runs under Wine through
 # CMAKE_CROSSCOMPILING_EMULATOR. Core tests build in both flavours.
 #
-# The Windows tests of one run share one Wine session: one desktop, one clipboard, one
-# keyboard and mouse. A test says which of them it uses, and ctest never runs two tests
+# The Windows tests of one run share one Wine session: one desktop with its keyboard and
+# mouse, one clipboard. A test says which of them it uses, and ctest never runs two tests
 # that use the same one at once, however it orders them (a fresh build folder has no
 # timings and starts tests in index order):
-#   DESKTOP    shows a window or a tray icon, or reads the screen
+#   DESKTOP    shows a window or a tray icon, reads the screen, injects or hooks input
 #   CLIPBOARD  writes or empties the clipboard
 #   INSTANCE   starts the real vantrel.exe: one program per user owns the single instance
-#   INPUT      injects keys or mouse buttons: nothing else may run meanwhile
+#   SESSION    gets a Wine session of its own (scripts/wine-session: display, desktop,
+#              clipboard, wineserver) and so shares nothing: for a long test that uses much
+#              of the session, which then runs beside the others; the session costs ~2 s
 enable_testing()
 
 function(vantrel_add_test)
-  cmake_parse_arguments(T "WINDOWS_ONLY;DESKTOP;CLIPBOARD;INSTANCE;INPUT" "NAME;TIMEOUT"
+  cmake_parse_arguments(T "WINDOWS_ONLY;DESKTOP;CLIPBOARD;INSTANCE;SESSION" "NAME;TIMEOUT"
                         "SOURCES;LIBS;LABELS;ARGS" ${ARGN})
   if(T_WINDOWS_ONLY AND NOT WIN32)
     return()
@@ -25,8 +27,15 @@ function(vantrel_add_test)
   add_executable(${T_NAME} ${T_SOURCES})
   set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} vantrel_core GTest::gtest_main GTest::gmock)
-  add_test(NAME ${T_NAME} COMMAND ${T_NAME} ${T_ARGS}
-           WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  if(T_SESSION AND WIN32)
+    add_test(NAME ${T_NAME}
+             COMMAND ${CMAKE_SOURCE_DIR}/scripts/wine-session -- ${CMAKE_CROSSCOMPILING_EMULATOR}
+                     $<TARGET_FILE:${T_NAME}> ${T_ARGS}
+             WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  else()
+    add_test(NAME ${T_NAME} COMMAND ${T_NAME} ${T_ARGS}
+             WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  endif()
   set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS "${T_LABELS}")
   set(locks)
   foreach(shared DESKTOP CLIPBOARD INSTANCE)
@@ -37,9 +46,6 @@ function(vantrel_add_test)
   endforeach()
   if(locks)
     set_tests_properties(${T_NAME} PROPERTIES RESOURCE_LOCK "${locks}")
-  endif()
-  if(T_INPUT)
-    set_tests_properties(${T_NAME} PROPERTIES RUN_SERIAL TRUE)
   endif()
 endfunction()
 
