@@ -16,6 +16,10 @@
 enable_testing()
 
 function(vantrel_add_test)
+  if("RESOURCE_LOCK" IN_LIST ARGN OR "RUN_SERIAL" IN_LIST ARGN)
+    message(FATAL_ERROR "vantrel_add_test: name what the test shares (DESKTOP, CLIPBOARD, "
+                        "INSTANCE) or give it a SESSION, rather than a lock of its own")
+  endif()
   cmake_parse_arguments(T "WINDOWS_ONLY;DESKTOP;CLIPBOARD;INSTANCE;SESSION" "NAME;TIMEOUT"
                         "SOURCES;LIBS;LABELS;ARGS" ${ARGN})
   if(T_WINDOWS_ONLY AND NOT WIN32)
