@@ -3,8 +3,9 @@
 #   windows_*.cpp  the Win32 platform (vantrel_platform), windows flavour only
 #   posix_*.cpp    the portable core (vantrel_core), native flavour only
 #   anything else  the portable core (vantrel_core), both flavours
-# Code over Tcl/Tk is not a module source: it builds into vantrel_ui (ui/tk) and vantrel_app
-# (the controller), the two libraries declared in those folders.
+# Code over Tcl/Tk is not a module source: it builds into vantrel_ui (declared with the other
+# libraries in the top CMakeLists.txt), vantrel_window (the settings window, ui/) and
+# vantrel_app (the controller, app/).
 
 # Operating-system leaves behind seams of the portable core: the core declares the function
 # (replace a file, random bytes, the boot clock, UTF-16 text, the program's folder, a thread's

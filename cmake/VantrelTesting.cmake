@@ -1,14 +1,27 @@
 # vantrel_add_test(NAME name SOURCES ... [LIBS ...] [WINDOWS_ONLY] [TIMEOUT seconds]
-#                  [LABELS ...] [ARGS ...] [RESOURCE_LOCK ...])
-# Tests that start the real vantrel.exe take the lock "vantrel_instance": only one program
-# per user may own the single instance.
+#                  [LABELS ...] [ARGS ...] [DESKTOP] [CLIPBOARD] [INSTANCE] [SESSION])
 # One ctest entry per test program; in the windows flavour it runs under Wine through
 # CMAKE_CROSSCOMPILING_EMULATOR. Core tests build in both flavours.
+#
+# The Windows tests of one run share one Wine session: one desktop with its keyboard and
+# mouse, one clipboard. A test says which of them it uses, and ctest never runs two tests
+# that use the same one at once, however it orders them (a fresh build folder has no
+# timings and starts tests in index order):
+#   DESKTOP    shows a window or a tray icon, reads the screen, injects or hooks input
+#   CLIPBOARD  writes or empties the clipboard
+#   INSTANCE   starts the real vantrel.exe: one program per user owns the single instance
+#   SESSION    gets a Wine session of its own (scripts/wine-session: display, desktop,
+#              clipboard, wineserver) and so shares nothing: for a long test that uses much
+#              of the session, which then runs beside the others; the session costs ~2 s
 enable_testing()
 
 function(vantrel_add_test)
-  cmake_parse_arguments(T "WINDOWS_ONLY" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS;ARGS;RESOURCE_LOCK"
-                        ${ARGN})
+  if("RESOURCE_LOCK" IN_LIST ARGN OR "RUN_SERIAL" IN_LIST ARGN)
+    message(FATAL_ERROR "vantrel_add_test: name what the test shares (DESKTOP, CLIPBOARD, "
+                        "INSTANCE) or give it a SESSION, rather than a lock of its own")
+  endif()
+  cmake_parse_arguments(T "WINDOWS_ONLY;DESKTOP;CLIPBOARD;INSTANCE;SESSION" "NAME;TIMEOUT"
+                        "SOURCES;LIBS;LABELS;ARGS" ${ARGN})
   if(T_WINDOWS_ONLY AND NOT WIN32)
     return()
   endif()
@@ -18,11 +31,25 @@ function(vantrel_add_test)
   add_executable(${T_NAME} ${T_SOURCES})
   set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} vantrel_core GTest::gtest_main GTest::gmock)
-  add_test(NAME ${T_NAME} COMMAND ${T_NAME} ${T_ARGS}
-           WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  if(T_SESSION AND WIN32)
+    add_test(NAME ${T_NAME}
+             COMMAND ${CMAKE_SOURCE_DIR}/scripts/wine-session -- ${CMAKE_CROSSCOMPILING_EMULATOR}
+                     $<TARGET_FILE:${T_NAME}> ${T_ARGS}
+             WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  else()
+    add_test(NAME ${T_NAME} COMMAND ${T_NAME} ${T_ARGS}
+             WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  endif()
   set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS "${T_LABELS}")
-  if(T_RESOURCE_LOCK)
-    set_tests_properties(${T_NAME} PROPERTIES RESOURCE_LOCK "${T_RESOURCE_LOCK}")
+  set(locks)
+  foreach(shared DESKTOP CLIPBOARD INSTANCE)
+    if(T_${shared})
+      string(TOLOWER "wine_${shared}" lock)
+      list(APPEND locks ${lock})
+    endif()
+  endforeach()
+  if(locks)
+    set_tests_properties(${T_NAME} PROPERTIES RESOURCE_LOCK "${locks}")
   endif()
 endfunction()
 
