@@ -4,17 +4,25 @@
 // one-pixel #ffb300 ring, with a label giving its size. The controller owns one for the
 // program's life and shows it for the Selecting state of each capture.
 //
-// Design, for speed (figures under Wine in capture/bench/windows_overlay_bench.cpp's head):
+// Design, for speed:
 // - Tk keeps the window (a borderless topmost toplevel), the size label, the bindings, the
 //   focus and the grab. The two pixel layers are painted by a native child window from DIB
-//   sections (OverlayLayers), because Tk photos cost hundreds of milliseconds to show the
-//   first time and repaint whole canvas areas on every pointer move. A repaint draws only the
-//   rows and columns whose layer changes.
+//   sections (OverlayLayers): Tk photos cost 230-390 ms to show the first time under Wine and
+//   repaint the whole canvas area on every pointer move. A repaint draws only the rows and
+//   columns whose layer changes.
 // - The toplevel, its child window, the label and the layers' bitmaps are made once and kept
 //   withdrawn between captures. Withdrawn, the overlay is invisible and holds no grab; its
 //   layers are zeroed 50 ms after the teardown (once the window's removal has reached the
 //   screen), and a show fills them before the window is mapped: no earlier screen's pixels
 //   stay behind or can be shown.
+// Measured under Wine with capture/bench/windows_overlay_bench.cpp (key to complete shaded
+// overlay read from another process, medians against a bare Win32 BitBlt + StretchDIBits
+// floor in the same run): at 1920x1080 the kept overlay took 0.9-1.4x the floor for the first
+// capture after start and 1.1-1.2x for later ones, a fresh overlay per capture 1.3-1.7x and
+// 1.3-1.5x; at 5760x1080 kept 0.9-1.5x and 1.2-1.3x, fresh 1.5x and 1.4-1.6x. Keeping it costs
+// the two layers' memory at idle (16 MiB at 1920x1080). 60 repaints of a selection growing to
+// nearly the whole screen: lastDragDispatchMs p95 under 1 ms at both sizes, pointer move to
+// ring on screen p95 12.6-15.1 ms including the 8 ms frame.
 //
 // Event data reaches C++ only as the %X/%Y substitutions of a generated command name.
 // Pointer moves are coalesced into one repaint per 8 ms showing the latest position.

@@ -132,7 +132,13 @@ void measure(const std::wstring& command, int rounds, int starts, POINT at, Run&
             pump(150);
         }
         key(VK_F14);
-        WaitForSingleObject(pi.hProcess, 20000);
+        DWORD code = 0;
+        if (WaitForSingleObject(pi.hProcess, 20000) != WAIT_OBJECT_0) {
+            std::printf("a target did not end\n");
+            TerminateProcess(pi.hProcess, 1);
+        } else if (GetExitCodeProcess(pi.hProcess, &code) && code != 0) {
+            std::printf("a target ended with 0x%lx\n", code);
+        }
         CloseHandle(pi.hThread);
         CloseHandle(pi.hProcess);
         CloseHandle(ready);

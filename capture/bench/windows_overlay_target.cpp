@@ -114,13 +114,17 @@ public:
         after_.push_back(private_mib());
     }
 
-    // From the keyboard hook, inside the message loop: the work waits for Tcl's next turn.
+    // From the keyboard hook, inside the message loop: the work waits for Tcl's next turn,
+    // and a posted message ends Tcl's wait for events (a hook call alone does not).
     void on_key(DWORD vk) {
         if (vk == VK_F13) {
             trigger_ = tk_.schedule(0, [this] { capture(); });
         } else if (vk == VK_F14) {
-            tk_.quit();
+            trigger_ = tk_.schedule(0, [this] { tk_.quit(); });
+        } else {
+            return;
         }
+        PostThreadMessageW(GetCurrentThreadId(), WM_NULL, 0, 0);
     }
     void run() { tk_.run(); }
     tk::TkInterp& tk() { return tk_; }
