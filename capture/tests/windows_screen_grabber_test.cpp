@@ -153,7 +153,9 @@ TEST_F(ScreenGrabberTest, AMonitorLeftOfThePrimaryComesFirstInTheGrab) {
                               &wanted.height),
                   4)
             << expected;
-        ASSERT_EQ(screen, wanted);
+        ASSERT_EQ(screen, wanted) << "virtual screen " << screen.x << "," << screen.y << ","
+                                  << screen.width << "," << screen.height << ", expected "
+                                  << expected;
     }
     ASSERT_LT(screen.x, 0);
     ASSERT_GE(GetSystemMetrics(SM_CMONITORS), 2);
