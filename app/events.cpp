@@ -10,6 +10,7 @@ const char* event_kind(const Event& event) {
         const char* operator()(const SettingsEvent&) const { return "settings"; }
         const char* operator()(const TrayReadyEvent&) const { return "tray_ready"; }
         const char* operator()(const TrayErrorEvent&) const { return "tray_error"; }
+        const char* operator()(const CopyDoneEvent&) const { return "copy_done"; }
         const char* operator()(const QuitEvent&) const { return "quit"; }
     };
     return std::visit(Kind{}, event);

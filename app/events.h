@@ -38,13 +38,20 @@ struct TrayErrorEvent {
     std::string error;
     friend bool operator==(const TrayErrorEvent&, const TrayErrorEvent&) = default;
 };
+// A copy job ended. A re-copy from the collection carries only its outcome: the error's
+// text, or nothing when the image reached the clipboard, and how long the job took.
+struct CopyDoneEvent {
+    std::optional<std::string> error;
+    double elapsed_ms = 0;
+    friend bool operator==(const CopyDoneEvent&, const CopyDoneEvent&) = default;
+};
 // End the program (tray menu, or a later start with --quit-existing).
 struct QuitEvent {
     friend bool operator==(const QuitEvent&, const QuitEvent&) = default;
 };
 
 using Event = std::variant<ShootEvent, BoundEvent, RefusedEvent, SettingsEvent, TrayReadyEvent,
-                           TrayErrorEvent, QuitEvent>;
+                           TrayErrorEvent, CopyDoneEvent, QuitEvent>;
 
 // The kind's text, as the console line names it: "shoot", "bound", ...
 const char* event_kind(const Event& event);

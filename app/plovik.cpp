@@ -52,7 +52,6 @@ Plovik::Plovik(const Preferences& preferences_, WindowsInstance* instance_,
     clipboard.cleanup = std::make_unique<ClipboardCleanup>(std::move(backend),
                                                            preferences.load_clipboard_cleanup());
     clipboard.cleanup_enabled = clipboard.cleanup->enabled();
-    root->set_var(clipboard.cleanup_var, tk::TclObj(clipboard.cleanup_enabled ? 1 : 0));
     cleanup_timer_ = root->schedule(CLEANUP_TICK_MS, [this] { _cleanup_tick(); });
 
     look.ui_scale = ui_scale_for(root->call({"winfo", "fpixels", ".", "1i"}).as_double());
@@ -112,13 +111,6 @@ void Plovik::_schedule_smoke_timers() {
     smoke_timers_.push_back(root->schedule(hold_ms, [this] { shutdown(); }));
 }
 
-void Plovik::open_settings() {
-    if (capture.busy) {
-        return;
-    }
-    // The settings window is built here once it exists; until then there is nothing to show.
-}
-
 void Plovik::_on_press(const KeyPress& key) {
     const auto cfg = binding.cfg.load(); // one read for the kind test and the value comparison
     if (auto event =
@@ -168,6 +160,9 @@ std::optional<Binding> Plovik::_binding_value() const {
 
 void Plovik::_refresh(const HomeRefresh& refresh) {
     look.hint = refresh;
+    if (window) {
+        window->refresh(refresh);
+    }
     _update_tray_title();
 }
 
@@ -236,6 +231,7 @@ void Plovik::_handle(const Event& event) {
                             "\n\nSettings will stay available; closing it will exit the app.");
             }
         }
+        void operator()(const CopyDoneEvent& e) const { self._recopy_done(e); }
         void operator()(const QuitEvent&) const { self.shutdown(); }
     };
     std::visit(Dispatch{*this}, event);
@@ -264,10 +260,12 @@ void Plovik::shutdown() {
                    error.what());
     }
     shutting_down = true;
+    _hide_toast();
     collection.session.set_enabled(false);
     collection.session.clear();
     // Queued jobs are cancelled; a running one finishes before the clipboard goes.
     worker->close();
+    _hide_tooltip();
     if (tray) {
         tray->stop();
     }
@@ -292,7 +290,8 @@ void Plovik::_write_smoke_report() {
     }
     state.theme = look.theme;
     state.activation_count = activation_count;
-    state.settings_visible = false; // the settings window does not exist yet
+    // A minimised window counts as visible; a closed one (withdrawn) does not.
+    state.settings_visible = window && window->exists() && window->state() != "withdrawn";
     state.listener_count = binding.listener_count;
     state.tray_started = tray_started;
     state.interface_version = look.interface.at("version");
@@ -313,6 +312,8 @@ void Plovik::set_theme(const std::string& id) {
     }
     look.theme = id;
     _apply_palette();
+    _hide_tooltip();
+    _render_settings();
     _write_smoke_report();
 }
 
@@ -329,22 +330,23 @@ void Plovik::_cleanup_tick() {
     cleanup_timer_ = root->schedule(CLEANUP_TICK_MS, [this] { _cleanup_tick(); });
 }
 
-void Plovik::toggle_clipboard_cleanup() {
+bool Plovik::toggle_clipboard_cleanup(bool value) {
     if (shutting_down) {
-        return;
+        return clipboard.cleanup_enabled;
     }
-    const bool value = root->get_var(clipboard.cleanup_var).as_bool();
     try {
         preferences.save_clipboard_cleanup(value);
     } catch (const SystemError&) {
-        root->set_var(clipboard.cleanup_var, tk::TclObj(clipboard.cleanup_enabled ? 1 : 0));
+        // The checkbox goes back before the box shows.
+        root->set_var(CLEANUP_VAR, tk::TclObj(clipboard.cleanup_enabled ? 1 : 0));
         _error("Could not save clipboard cleanup. Check that the settings folder is writable.");
-        return;
+        return clipboard.cleanup_enabled;
     }
     clipboard.cleanup_enabled = value;
     // Behind every job already queued: a copy queued before the click keeps the old setting.
     ClipboardCleanup* cleanup = clipboard.cleanup.get();
     worker->submit([cleanup, value] { cleanup->set_enabled(value); });
+    return value;
 }
 
 void Plovik::_start_tray() {

@@ -7,6 +7,7 @@
 #include "app/event_queue.h"
 #include "app/events.h"
 #include "app/home_refresh.h"
+#include "app/plovik_window_host.h"
 #include "binding/binding_model.h"
 #include "binding/input_listener.h"
 #include "clipboard/clipboard_cleanup.h"
@@ -15,6 +16,7 @@
 #include "runtime/interface_contract.h"
 #include "runtime/preferences.h"
 #include "tray/windows_tray.h"
+#include "ui/settings_window.h"
 #include "ui/tk/photo.h"
 #include "ui/tk/tk_interp.h"
 
@@ -51,14 +53,29 @@ public:
     // Any thread: puts an event record on the queue. Never blocks.
     void post(Event event) { events.put(std::move(event)); }
 
-    // The commands of the settings window, on the UI thread.
+    // The commands of the settings window, on the UI thread (plovik_window.cpp).
     // Opens or brings forward the settings window; nothing while a capture is under way.
     void open_settings();
+    // The window manager's close request: hides the window while the tray runs, else ends
+    // the program. Multi-screenshot mode goes off; the screenshots stay.
+    void close_settings();
+    // Shows "home", "guide", "settings" or "licence"; throws ValueError("Unknown page").
+    void show_view(const std::string& view);
+    void open_help(const std::string& section);
     // Saves and applies a theme; a failed save changes nothing and says so.
     void set_theme(const std::string& id);
-    // The settings checkbox: saves its value and hands it to the cleanup on the worker; a
-    // failed save puts the checkbox back and says so.
-    void toggle_clipboard_cleanup();
+    // The settings checkbox: saves `wanted` and hands it to the cleanup on the worker; a
+    // failed save says so. Answers the value in force.
+    bool toggle_clipboard_cleanup(bool wanted);
+    // The Multi-screenshot checkbox; refused while busy. Answers the value in force.
+    bool toggle_multi(bool wanted);
+    // The collection: copy a record's full image again (on the worker), remove, clear.
+    void copy_capture(const CaptureRecord& record);
+    void remove_capture(int number);
+    void clear_captures();
+    void capture_now();
+    // Asks, starts the installer's uninstaller and quits.
+    void uninstall();
     // Rebinding mode, from the home page's buttons.
     void start_listening();
     void cancel_listening();
@@ -66,6 +83,7 @@ public:
 
 private:
     friend struct PlovikTestAccess;
+    friend class PlovikWindowHost;
 
     // Interface and look: the contract, the theme and its palette, the page shown.
     struct Look {
@@ -89,9 +107,15 @@ private:
         std::atomic<bool> busy{false};
         std::uint64_t capture_generation = 0;
         nlohmann::ordered_json capture_metrics = nlohmann::ordered_json::object();
+        // "normal" or "zoomed" while a capture keeps the window it hid.
+        std::optional<std::string> restore_window_state;
+        bool copy_in_progress = false;
+        // The collection number of the screenshot being copied again.
+        std::optional<int> copy_number;
     };
     struct Collection {
         CaptureSession session;
+        int collection_page = 0;
     };
     // Every write goes through the cleanup policy, on the worker.
     struct Clipboard {
@@ -99,8 +123,6 @@ private:
         WindowsClipboard* backend = nullptr; // owned by `cleanup`
         bool cleanup_enabled = false;
         std::optional<JobHandle> cleanup_future;
-        // The Tcl variable behind the settings checkbox.
-        const std::string cleanup_var = "::vantrel_cleanup_enabled";
     };
 
     // Shows a modal error box, or in self-check mode the console line and the report's
@@ -129,6 +151,21 @@ private:
     void _stop_listening() { binding.listening = false; }
     // Brings the home page up to date and ends with the tray title.
     void _refresh(const HomeRefresh& refresh = {});
+
+    // The settings window's side (plovik_window.cpp). Each does nothing before the window
+    // exists.
+    void _render_settings();
+    void _render_collection();
+    void _show_toast(const std::string& message);
+    void _hide_toast();
+    void _hide_tooltip();
+    // A yes/no question over the settings window; true for yes.
+    bool _ask(const std::string& question);
+    // The end of a re-copy from the collection.
+    void _recopy_done(const CopyDoneEvent& done);
+    // Ends any capture; with `restore`, brings back the window it hid.
+    void _teardown(bool restore = true);
+    void _begin();
     void _set_binding(std::optional<Binding> binding);
     std::optional<Binding> _binding_value() const;
 
@@ -168,6 +205,10 @@ private:
     tk::Timer pump_timer_;
     tk::Timer cleanup_timer_;
     std::vector<tk::Timer> smoke_timers_;
+    // The settings window, built at its first opening and kept to the end; it goes before
+    // the root. It sees the controller through `window_host_`.
+    PlovikWindowHost window_host_{*this};
+    std::unique_ptr<SettingsWindow> window;
 };
 
 } // namespace vantrel

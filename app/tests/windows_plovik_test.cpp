@@ -6,8 +6,8 @@
 #include "image/dib.h"
 #include "runtime/json_file.h"
 #include "tests/support/error_box.h"
-#include "tests/support/windows_tray_probe.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/windows_tray_probe.h"
 
 #include <chrono>
 #include <filesystem>
@@ -358,30 +358,6 @@ TEST_F(PlovikTest, CleanupTickEmptiesTheClipboardOnceTheCopyHasExpired) {
     now = 601;
     EXPECT_TRUE(run_loop_until(*plovik, [&] { return !cleanup.pending(); }));
     EXPECT_FALSE(clipboard_has_format(CF_DIB_FORMAT));
-}
-
-TEST_F(PlovikTest, CleanupToggleSavesAndSwitchesOrPutsTheCheckboxBack) {
-    auto plovik = make();
-    auto& state = In::clipboard(*plovik);
-    tk::TkInterp& root = In::root(*plovik);
-    ASSERT_FALSE(state.cleanup_enabled);
-    root.set_var(state.cleanup_var, tk::TclObj(1));
-    plovik->toggle_clipboard_cleanup();
-    EXPECT_TRUE(state.cleanup_enabled);
-    // The switch happens on the worker.
-    EXPECT_TRUE(run_loop_until(*plovik, [&] { return state.cleanup->enabled(); }));
-    EXPECT_TRUE(preferences_->load_clipboard_cleanup());
-
-    block(preferences_->preferences_path());
-    testing::ErrorBoxWatcher boxes;
-    root.set_var(state.cleanup_var, tk::TclObj(0));
-    plovik->toggle_clipboard_cleanup(); // returns once the box is dismissed
-    EXPECT_EQ(boxes.boxes_seen(), 1);
-    EXPECT_EQ(boxes.last_text(),
-              "Could not save clipboard cleanup. Check that the settings folder is writable.");
-    EXPECT_TRUE(root.get_var(state.cleanup_var).as_bool());
-    EXPECT_TRUE(state.cleanup_enabled);
-    EXPECT_TRUE(state.cleanup->enabled());
 }
 
 } // namespace

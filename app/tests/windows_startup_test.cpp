@@ -132,6 +132,7 @@ TEST_F(Startup, SecondStartActivatesThePrimaryAndExitsZero) {
     ASSERT_TRUE(last);
     EXPECT_EQ((*last)["primary"], true);
     EXPECT_EQ((*last)["activationCount"], 1);
+    EXPECT_EQ((*last)["settingsVisible"], true); // opened at the start, brought forward since
     EXPECT_EQ((*last)["trayStarted"], true);
     EXPECT_EQ((*last)["listenerCount"], 2);
     EXPECT_EQ(last->count("error"), 0u);

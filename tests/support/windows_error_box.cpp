@@ -19,27 +19,33 @@ std::string window_text(HWND window) {
 
 } // namespace
 
-ErrorBoxWatcher::ErrorBoxWatcher() : thread_([this] { watch(); }) {}
+ErrorBoxWatcher::ErrorBoxWatcher(int answer) : answer_(answer), thread_([this] { watch(); }) {}
 
 ErrorBoxWatcher::~ErrorBoxWatcher() {
     stop_ = true;
     thread_.join();
-    delete last_.load();
 }
 
 std::string ErrorBoxWatcher::last_text() const {
-    const std::string* text = last_.load();
-    return text ? *text : std::string();
+    const std::lock_guard lock(mutex_);
+    return texts_.empty() ? std::string() : texts_.back();
+}
+
+std::vector<std::string> ErrorBoxWatcher::texts() const {
+    const std::lock_guard lock(mutex_);
+    return texts_;
 }
 
 void ErrorBoxWatcher::watch() {
     while (!stop_) {
         if (HWND box = FindWindowW(L"#32770", L"Vantrel")) {
-            if (HWND text = GetDlgItem(box, MESSAGE_BOX_TEXT_ID)) {
-                delete last_.exchange(new std::string(window_text(text)));
+            HWND text = GetDlgItem(box, MESSAGE_BOX_TEXT_ID);
+            {
+                const std::lock_guard lock(mutex_);
+                texts_.push_back(text ? window_text(text) : std::string());
             }
             ++seen_;
-            PostMessageW(box, WM_COMMAND, IDOK, 0);
+            PostMessageW(box, WM_COMMAND, GetDlgItem(box, answer_) ? answer_ : IDOK, 0);
             // Wait until it has gone, so one box counts once.
             for (int i = 0; i < 200 && IsWindow(box); ++i) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -1,0 +1,165 @@
+// Timing of the settings window's rebuilds in the real controller under Wine: for each page,
+// the time from a click on a footer link (navigation) or a header theme button (theme
+// change) until the rebuilt window is idle (`update` has drawn and laid out everything).
+// Median, best and worst of 20 clicks each. A second table gives the floor under the same
+// Wine session: a bare toplevel of the same size whose n plain labels are destroyed and made
+// again, to the same idle point.
+//
+//   scripts/wine-session -- wine build/windows/bench/window_bench.exe
+#include "app/plovik.h"
+#include "common/program_dir.h"
+#include "tests/support/temp_folder.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace vantrel {
+
+struct PlovikTestAccess {
+    static tk::TkInterp& root(Plovik& p) { return *p.root; }
+    static SettingsWindow& window(Plovik& p) { return *p.window; }
+    static bool& tray_started(Plovik& p) { return p.tray_started; }
+};
+
+namespace {
+
+using In = PlovikTestAccess;
+constexpr int ROUNDS = 20;
+
+std::string find_button(tk::TkInterp& tk, const std::string& parent, const std::string& text) {
+    for (const auto& child : tk.call({"winfo", "children", parent}).as_list()) {
+        const std::string path = child.str();
+        if (tk.call({"winfo", "class", path}).str() == "Button" &&
+            tk.call({path, "cget", "-text"}).str() == text) {
+            return path;
+        }
+        if (auto found = find_button(tk, path, text); !found.empty()) {
+            return found;
+        }
+    }
+    return {};
+}
+
+struct Figures {
+    double median, best, worst;
+};
+
+Figures figures(std::vector<double> ms) {
+    std::sort(ms.begin(), ms.end());
+    return {ms[ms.size() / 2], ms.front(), ms.back()};
+}
+
+class Bench {
+public:
+    explicit Bench(Plovik& p) : p_(p), tk_(In::root(p)) {}
+
+    // Clicks the button with `text` (in the header when `in_header`) and waits for idle.
+    double click(const std::string& text, bool in_header = false) {
+        const SettingsWindow& w = In::window(p_);
+        const std::string button = find_button(tk_, in_header ? w.shell().header : w.path(), text);
+        if (button.empty()) {
+            throw std::runtime_error("no button " + text);
+        }
+        const auto start = std::chrono::steady_clock::now();
+        tk_.call({button, "invoke"});
+        tk_.call({"update"});
+        const std::chrono::duration<double, std::milli> took =
+            std::chrono::steady_clock::now() - start;
+        return took.count();
+    }
+
+private:
+    Plovik& p_;
+    tk::TkInterp& tk_;
+};
+
+// The floor: one toplevel, its `count` labels replaced, until idle.
+Figures floor(tk::TkInterp& tk, int count) {
+    static int next = 0;
+    std::vector<double> ms;
+    for (int round = 0; round < ROUNDS; ++round) {
+        const auto start = std::chrono::steady_clock::now();
+        for (const auto& child : tk.call({"winfo", "children", ".floor"}).as_list()) {
+            tk.call({"destroy", child});
+        }
+        for (int i = 0; i < count; ++i) {
+            const std::string label = ".floor.l" + std::to_string(next++);
+            tk.call({"label", label, "-text", "Change shortcut"});
+            tk.call({"pack", label});
+        }
+        tk.call({"update"});
+        const std::chrono::duration<double, std::milli> took =
+            std::chrono::steady_clock::now() - start;
+        ms.push_back(took.count());
+    }
+    return figures(ms);
+}
+
+} // namespace
+} // namespace vantrel
+
+int main() {
+    using namespace vantrel;
+    try {
+        testing::TempFolder folder;
+        const Preferences preferences(folder.path(), folder.path() / "appdata");
+        Plovik plovik(preferences, nullptr, std::nullopt, program_dir().parent_path() / "bin");
+        In::tray_started(plovik) = true;
+        plovik.open_settings();
+        In::root(plovik).call({"update"});
+        Bench bench(plovik);
+
+        // page, the link that leads there, the link that leads away to where that one is.
+        struct Route {
+            const char* page;
+            const char* link;
+            const char* away;
+        };
+        const Route routes[] = {{"home", "Home", "Guide"},
+                                {"guide", "Guide", "Settings"},
+                                {"settings", "Settings", "Home"},
+                                {"licence", "Licence", "Settings"}};
+        std::printf("%-9s %-26s %-26s\n", "page", "navigation ms (med/min/max)",
+                    "theme switch ms (med/min/max)");
+        for (const Route& r : routes) {
+            std::vector<double> navigation, theme;
+            for (int i = 0; i < ROUNDS; ++i) {
+                bench.click(r.away);
+                navigation.push_back(bench.click(r.link));
+            }
+            for (int i = 0; i < ROUNDS; ++i) {
+                theme.push_back(bench.click(i % 2 ? "Dark" : "Light", true));
+            }
+            const Figures n = figures(navigation), t = figures(theme);
+            std::printf("%-9s %6.1f / %6.1f / %6.1f     %6.1f / %6.1f / %6.1f\n", r.page, n.median,
+                        n.best, n.worst, t.median, t.best, t.worst);
+        }
+        // Widgets of one build, and the floor beside them.
+        tk::TkInterp& tk = In::root(plovik);
+        const std::function<int(const std::string&)> count = [&](const std::string& w) {
+            int n = 1;
+            for (const auto& child : tk.call({"winfo", "children", w}).as_list()) {
+                n += count(child.str());
+            }
+            return n;
+        };
+        bench.click("Home");
+        std::printf("\nwidgets in the home build: %d\n", count(In::window(plovik).path()) - 1);
+        tk.call({"toplevel", ".floor"});
+        tk.call({"wm", "geometry", ".floor", "580x700"});
+        tk.call({"update"});
+        std::printf("floor: n labels rebuilt in a bare toplevel, ms (med/min/max)\n");
+        for (const int n : {1, 10, 20, 40}) {
+            const Figures f = floor(tk, n);
+            std::printf("n=%-3d %6.1f / %6.1f / %6.1f\n", n, f.median, f.best, f.worst);
+        }
+        plovik.shutdown();
+        return 0;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "window_bench: %s\n", error.what());
+        return 1;
+    }
+}

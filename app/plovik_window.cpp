@@ -1,0 +1,321 @@
+// The controller's side of the settings window: opening, navigating, closing, the
+// collection's commands, the toast and the uninstaller. The window itself (ui/) reads the
+// controller through PlovikWindowHost and keeps none of its state.
+#include "app/constants.h"
+#include "app/plovik.h"
+#include "common/errors.h"
+#include "image/dib.h"
+#include "ui/collection_layout.h"
+#include "ui/process_launch.h"
+#include "ui/uninstall_flow.h"
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <utility>
+
+namespace vantrel {
+
+namespace {
+
+constexpr std::array<std::string_view, 4> VIEWS{"home", "guide", "settings", "licence"};
+constexpr std::string_view COPIED = "Copied";
+constexpr std::string_view COPY_WARNING = "Could not copy. ";
+constexpr std::string_view COPY_FAILED = "Could not copy that.\n\n";
+
+} // namespace
+
+void Plovik::open_settings() {
+    if (capture.busy) {
+        return;
+    }
+    if (!window) {
+        window = std::make_unique<SettingsWindow>(*root, window_host_);
+    }
+    // The first opening builds, fits and places it; later ones show it where it was.
+    window->open();
+}
+
+void Plovik::close_settings() {
+    _hide_toast();
+    // The screenshots stay; the view is not rendered again until the next rebuild.
+    collection.session.set_enabled(false);
+    capture.restore_window_state.reset();
+    // A copy already under way finishes and reports through its "copy_done".
+    if (capture.busy && !capture.copy_in_progress) {
+        _teardown(false);
+    }
+    if (window) {
+        window->clear_multi_toggle();
+    }
+    _stop_listening();
+    _refresh();
+    _hide_tooltip();
+    if (!tray_started) {
+        shutdown();
+        return;
+    }
+    if (window) {
+        window->withdraw();
+    }
+}
+
+void Plovik::show_view(const std::string& view) {
+    if (std::find(VIEWS.begin(), VIEWS.end(), view) == VIEWS.end()) {
+        throw ValueError("Unknown page");
+    }
+    _stop_listening();
+    look.view = view;
+    _render_settings();
+}
+
+void Plovik::open_help(const std::string& section) {
+    std::string view = section;
+    std::transform(view.begin(), view.end(), view.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    show_view(view);
+}
+
+void Plovik::_render_settings() {
+    if (window && window->exists()) {
+        window->render();
+    }
+}
+
+void Plovik::_render_collection() {
+    if (window) {
+        window->render_collection();
+    }
+}
+
+void Plovik::_show_toast(const std::string& message) {
+    if (window) {
+        window->show_toast(message);
+    }
+}
+
+void Plovik::_hide_toast() {
+    if (window) {
+        window->hide_toast();
+    }
+}
+
+void Plovik::_hide_tooltip() {
+    if (window) {
+        window->hide_tooltip();
+    }
+}
+
+bool Plovik::toggle_multi(bool wanted) {
+    // The mode never changes during a capture or a copy; the checkbox goes back.
+    if (capture.busy) {
+        return collection.session.enabled();
+    }
+    _stop_listening();
+    collection.session.set_enabled(wanted);
+    _render_collection();
+    _refresh();
+    return collection.session.enabled();
+}
+
+void Plovik::clear_captures() {
+    collection.session.clear();
+    collection.collection_page = 0;
+    _render_collection();
+}
+
+void Plovik::remove_capture(int number) {
+    collection.session.remove(number);
+    _render_collection();
+}
+
+void Plovik::copy_capture(const CaptureRecord& record) {
+    if (capture.busy || shutting_down || !record) {
+        return;
+    }
+    capture.busy = true;
+    capture.copy_in_progress = true;
+    capture.copy_number = record->number;
+    _hide_toast();
+    _refresh();
+    // The job holds the record itself: a Remove or Clear all meanwhile does not take the
+    // image from under it.
+    ClipboardCleanup* cleanup = clipboard.cleanup.get();
+    worker->submit([this, cleanup, record] {
+        const auto start = std::chrono::steady_clock::now();
+        std::optional<std::string> error;
+        if (!shutting_down) {
+            try {
+                cleanup->copy(image_to_dib(record->image));
+            } catch (const std::exception& failure) {
+                error = failure.what();
+            }
+        }
+        const std::chrono::duration<double, std::milli> elapsed =
+            std::chrono::steady_clock::now() - start;
+        post(CopyDoneEvent{std::move(error), elapsed.count()});
+    });
+}
+
+// The copy completion for a re-copy; the capture's own completion takes it over.
+void Plovik::_recopy_done(const CopyDoneEvent& done) {
+    capture.busy = false;
+    capture.copy_in_progress = false;
+    capture.capture_metrics["cropAndCopyMs"] = done.elapsed_ms;
+    const std::optional<int> number = std::exchange(capture.copy_number, std::nullopt);
+    HomeRefresh refresh;
+    if (done.error) {
+        refresh.warning = std::string(COPY_WARNING) + *done.error;
+    }
+    _refresh(refresh);
+    if (!done.error) {
+        _show_toast(number ? fill_numbers(collection_texts::COPIED, *number) : std::string(COPIED));
+    } else {
+        _error(std::string(COPY_FAILED) + *done.error);
+    }
+}
+
+void Plovik::capture_now() {
+    if (!binding.listening && !capture.busy) {
+        _begin();
+    }
+}
+
+// replaced by the capture's _begin
+void Plovik::_begin() {}
+
+// replaced by the capture's teardown
+void Plovik::_teardown(bool) {
+    ++capture.capture_generation;
+    capture.busy = false;
+}
+
+bool Plovik::_ask(const std::string& question) {
+    tk::Words words{"tk_messageBox", "-type",  "yesno",    "-icon", "question",
+                    "-title",        APP_NAME, "-message", question};
+    if (window && window->exists()) {
+        words.push_back("-parent");
+        words.push_back(window->path());
+    }
+    return root->call(words).str() == "yes";
+}
+
+void Plovik::uninstall() {
+    const UninstallSteps steps{
+        [this](const std::string& message) { _error(message); },
+        [this](const std::string& question) { return _ask(question); },
+        [](const std::filesystem::path& program) { launch_detached(program); },
+        [this] { shutdown(); }};
+    vantrel::uninstall(preferences.installed(), preferences.executable_dir(), steps);
+}
+
+// What the window reads and the commands it runs.
+
+const nlohmann::ordered_json& PlovikWindowHost::interface_contract() const {
+    return p_.look.interface;
+}
+const std::string& PlovikWindowHost::theme() const {
+    return p_.look.theme;
+}
+const Palette& PlovikWindowHost::palette() const {
+    return p_.look.palette;
+}
+double PlovikWindowHost::ui_scale() const {
+    return p_.look.ui_scale;
+}
+const std::string& PlovikWindowHost::view() const {
+    return p_.look.view;
+}
+std::optional<std::string> PlovikWindowHost::binding_description() const {
+    const auto binding = p_._binding_value();
+    return binding ? std::optional<std::string>(describe(binding)) : std::nullopt;
+}
+bool PlovikWindowHost::listening() const {
+    return p_.binding.listening;
+}
+bool PlovikWindowHost::busy() const {
+    return p_.capture.busy;
+}
+bool PlovikWindowHost::shutting_down() const {
+    return p_.shutting_down;
+}
+bool PlovikWindowHost::multi_enabled() const {
+    return p_.collection.session.enabled();
+}
+bool PlovikWindowHost::cleanup_enabled() const {
+    return p_.clipboard.cleanup_enabled;
+}
+const std::vector<CaptureRecord>& PlovikWindowHost::captures() const {
+    return p_.collection.session.items();
+}
+int PlovikWindowHost::collection_page() const {
+    return p_.collection.collection_page;
+}
+void PlovikWindowHost::set_collection_page(int page) {
+    p_.collection.collection_page = page;
+}
+bool PlovikWindowHost::installed() const {
+    return p_.preferences.installed();
+}
+std::filesystem::path PlovikWindowHost::settings_directory() const {
+    return p_.preferences.directory();
+}
+// The program's folder decides installed or portable and holds the uninstaller; the files
+// shipped with the program (LICENSE, the interface) lie in the resource folder.
+std::filesystem::path PlovikWindowHost::program_directory() const {
+    return p_.preferences.executable_dir();
+}
+std::filesystem::path PlovikWindowHost::resource_directory() const {
+    return p_.here_;
+}
+std::string PlovikWindowHost::version() const {
+    return std::string(APP_VERSION);
+}
+
+void PlovikWindowHost::show_view(const std::string& view) {
+    p_.show_view(view);
+}
+void PlovikWindowHost::open_help(const std::string& section) {
+    p_.open_help(section);
+}
+void PlovikWindowHost::set_theme(const std::string& id) {
+    p_.set_theme(id);
+}
+void PlovikWindowHost::start_listening() {
+    p_.start_listening();
+}
+void PlovikWindowHost::cancel_listening() {
+    p_.cancel_listening();
+}
+void PlovikWindowHost::remove_binding() {
+    p_.remove_binding();
+}
+void PlovikWindowHost::capture_now() {
+    p_.capture_now();
+}
+bool PlovikWindowHost::toggle_multi(bool wanted) {
+    return p_.toggle_multi(wanted);
+}
+bool PlovikWindowHost::toggle_clipboard_cleanup(bool wanted) {
+    return p_.toggle_clipboard_cleanup(wanted);
+}
+void PlovikWindowHost::copy_capture(const CaptureRecord& record) {
+    p_.copy_capture(record);
+}
+void PlovikWindowHost::remove_capture(int number) {
+    p_.remove_capture(number);
+}
+void PlovikWindowHost::clear_captures() {
+    p_.clear_captures();
+}
+void PlovikWindowHost::uninstall() {
+    p_.uninstall();
+}
+void PlovikWindowHost::shutdown() {
+    p_.shutdown();
+}
+void PlovikWindowHost::close_settings() {
+    p_.close_settings();
+}
+
+} // namespace vantrel
