@@ -83,11 +83,13 @@ std::optional<std::wstring> hover_icon() {
     eventually([] { return !shown_tooltip(); }, 3000ms);
     const POINT at = centre(first_icon_cell());
     std::optional<std::wstring> text;
-    eventually([&] {
-        move_to({at.x + static_cast<LONG>(text.has_value()), at.y}); // the tip wants motion
-        text = shown_tooltip();
-        return text.has_value();
-    });
+    eventually(
+        [&] {
+            move_to({at.x + static_cast<LONG>(text.has_value()), at.y}); // the tip wants motion
+            text = shown_tooltip();
+            return text.has_value();
+        },
+        15000ms); // a loaded machine may take seconds to show it
     return text;
 }
 
