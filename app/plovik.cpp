@@ -89,6 +89,7 @@ void Plovik::run() {
         }
     }
     if (!shutting_down) {
+        _prepare_overlay();
         root->run();
     }
 }
@@ -117,6 +118,31 @@ void Plovik::open_settings() {
         return;
     }
     // The settings window is built here once it exists; until then there is nothing to show.
+}
+
+std::optional<std::string> Plovik::_settings_window_state() {
+    if (!window || !root->call({"winfo", "exists", *window}).as_bool()) {
+        return std::nullopt;
+    }
+    return root->call({"wm", "state", *window}).str();
+}
+
+void Plovik::close_settings() {
+    _hide_toast();
+    collection.session.set_enabled(false); // the collected screenshots stay
+    // A capture still under way must not bring the window back.
+    capture.restore_window_state.reset();
+    // A copy already under way ends through its "copy_done".
+    if (capture.busy && !capture.copy_in_progress) {
+        _teardown(false);
+    }
+    _stop_listening();
+    _hide_tooltip();
+    if (!tray_started) {
+        shutdown(); // nothing else would let the user reach the program
+        return;
+    }
+    // The window, once it exists, is withdrawn here and stays built.
 }
 
 void Plovik::_on_press(const KeyPress& key) {
@@ -201,12 +227,21 @@ void Plovik::_pump() {
 
 void Plovik::_handle_failure(const Event& event, const std::exception& error) {
     print_line(handler_failure_line(event_kind(event), error.what()));
+    // A capture that failed to start or to show ends, and the user is told.
+    if (std::holds_alternative<ShootEvent>(event) ||
+        std::holds_alternative<CaptureReadyEvent>(event)) {
+        _teardown(true);
+        _error(std::string("Could not show the selection.\n\n") + error.what());
+    }
 }
 
 void Plovik::_handle(const Event& event) {
     struct Dispatch {
         Plovik& self;
-        void operator()(const ShootEvent&) const {}
+        void operator()(const ShootEvent&) const { self._begin(); }
+        void operator()(const CaptureReadyEvent& e) const { self._capture_ready(e); }
+        void operator()(const CaptureFailedEvent& e) const { self._capture_failed(e); }
+        void operator()(const CopyDoneEvent& e) const { self._copy_done(e); }
         void operator()(const BoundEvent& e) const {
             self.binding.listening = false; // applied whether or not rebinding mode is still on
             const BindingChange change =
@@ -263,11 +298,15 @@ void Plovik::shutdown() {
         print_line(std::string("Vantrel: the self-check report could not be written: ") +
                    error.what());
     }
-    shutting_down = true;
+    shutting_down = true; // a copy job that has not written yet skips its write
+    _hide_toast();
     collection.session.set_enabled(false);
     collection.session.clear();
     // Queued jobs are cancelled; a running one finishes before the clipboard goes.
     worker->close();
+    capture.restore_window_state.reset();
+    _teardown(false);
+    _hide_tooltip();
     if (tray) {
         tray->stop();
     }

@@ -9,6 +9,9 @@
 #include "app/home_refresh.h"
 #include "binding/binding_model.h"
 #include "binding/input_listener.h"
+#include "capture/capture_rules.h"
+#include "capture/selection_overlay.h"
+#include "capture/windows_screen_grabber.h"
 #include "clipboard/clipboard_cleanup.h"
 #include "clipboard/windows_clipboard.h"
 #include "collection/capture_session.h"
@@ -59,6 +62,10 @@ public:
     // The settings checkbox: saves its value and hands it to the cleanup on the worker; a
     // failed save puts the checkbox back and says so.
     void toggle_clipboard_cleanup();
+    // Closes the settings window (its close request, and the overlay's): multi-screenshot
+    // mode off, any capture that is not copying yet ends without bringing the window back;
+    // without a tray icon the program ends.
+    void close_settings();
     // Rebinding mode, from the home page's buttons.
     void start_listening();
     void cancel_listening();
@@ -77,6 +84,9 @@ private:
         std::map<int, tk::Photo> icon_images;
         // The home page's hint line as the last refresh left it.
         HomeRefresh hint;
+        // The text of the toast asked for and not yet hidden; it shows only while the
+        // settings window does.
+        std::optional<std::string> toast;
     };
     // The binding in force, replaced whole and published, so a listener reads the old or the
     // new record; rebinding mode.
@@ -85,13 +95,29 @@ private:
         std::atomic<bool> listening{false};
         int listener_count = 0;
     };
-    struct Capture {
+    // One capture at a time: Idle, Grabbing (busy), Selecting (busy, overlay showing),
+    // Copying (busy and copy_in_progress). The overlay keeps the press point, the pending
+    // pointer position and the repaint timer of the selection.
+    struct CaptureState {
         std::atomic<bool> busy{false};
+        // Bumped at every capture start and every teardown: older grab results are dropped.
         std::uint64_t capture_generation = 0;
+        ScreenBounds bounds;       // read once per capture, by _begin
+        std::optional<Image> shot; // the full-resolution grab while the overlay shows
+        // "normal" or "zoomed" when a capture hid the settings window, for its return.
+        std::optional<std::string> restore_window_state;
+        bool copy_in_progress = false;
+        // The collection number of the screenshot being copied again.
+        std::optional<int> copy_number;
         nlohmann::ordered_json capture_metrics = nlohmann::ordered_json::object();
+        // Used by the grab jobs on the worker; its grab entry is replaceable.
+        ScreenGrabber grabber;
+        // Made once and kept withdrawn between captures.
+        std::unique_ptr<SelectionOverlay> overlay;
     };
     struct Collection {
         CaptureSession session;
+        int collection_page = 0;
     };
     // Every write goes through the cleanup policy, on the worker.
     struct Clipboard {
@@ -136,6 +162,29 @@ private:
     // finished; re-arms itself every second until shutdown.
     void _cleanup_tick();
 
+    // The capture, in the order it happens (plovik_capture.cpp).
+    void _begin();
+    void _capture_ready(const CaptureReadyEvent& event);
+    void _capture_failed(const CaptureFailedEvent& event);
+    void _show_selection(const Image& shot, const Image& display, const Image& dimmed);
+    // The overlay, made at the first need (run prepares it ahead of the first capture).
+    SelectionOverlay& _selection_overlay();
+    void _prepare_overlay();
+    void _release(std::optional<ScreenPoint> origin, ScreenPoint at);
+    void _copy_done(const CopyDoneEvent& event);
+    // Ends any capture: later grab results are dropped, the overlay goes, busy is cleared;
+    // with `restore` the settings window comes back if the capture hid it. Never fails.
+    void _teardown(bool restore = true) noexcept;
+    void _restore_capture_window() noexcept;
+
+    // The settings window's parts that a capture touches. Until the window exists these
+    // find nothing to hide, show or restore.
+    std::optional<std::string> _settings_window_state();
+    void _show_toast(const std::string& text) { look.toast = text; }
+    void _hide_toast() noexcept { look.toast.reset(); }
+    void _hide_tooltip() noexcept {}
+    void _render_collection() {}
+
     void _pump();
     void _handle(const Event& event);
     void _handle_failure(const Event& event, const std::exception& error);
@@ -153,11 +202,14 @@ private:
     bool tray_started = false;
     std::optional<std::string> runtime_error;
     BindingState binding;
-    Capture capture;
     // Outlives every Tk object below it and, while the clipboard's owner is its window, the
     // clipboard.
     std::unique_ptr<tk::TkInterp> root;
+    // Below the root: the overlay is a Tk window. Its grabber outlives the worker's jobs.
+    CaptureState capture;
     Look look;
+    // The settings window's Tk path once it has been built.
+    std::optional<std::string> window;
     Collection collection;
     Clipboard clipboard;
     // Goes before the clipboard: its running job finishes its write first.
