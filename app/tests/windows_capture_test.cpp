@@ -65,21 +65,32 @@ void tap_key(WORD vk) {
     send_key(vk, false);
 }
 
-// Under Xvfb a late echo of an earlier move can put the pointer back: move until it stays.
+bool pointer_is_at(int x, int y) {
+    POINT p;
+    return GetCursorPos(&p) && p.x == x && p.y == y;
+}
+
+// Moves the pointer by SendInput. With a low-level mouse hook installed (the program's
+// listener), Wine delivers the move but leaves the X pointer where it was, and reports that
+// position again 100 ms later, as if the pointer had jumped back; the overlay would follow
+// such a jump. SetCursorPos moves the X pointer.
 void point_at(int x, int y) {
-    const auto there = [&] {
-        POINT p;
-        return GetCursorPos(&p) && p.x == x && p.y == y;
-    };
     for (int attempt = 0; attempt < 5; ++attempt) {
+        SetCursorPos(x, y); // first: after the input the position has not changed
         testing::send_mouse(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, {x, y});
-        eventually(there, 500ms);
-        std::this_thread::sleep_for(30ms);
-        if (there()) {
+        bool stayed = eventually([&] { return pointer_is_at(x, y); }, 500ms);
+        for (int i = 0; i < 15 && stayed; ++i) { // past those 100 ms
+            std::this_thread::sleep_for(10ms);
+            stayed = pointer_is_at(x, y);
+        }
+        if (stayed) {
             return;
         }
     }
-    ADD_FAILURE() << "the pointer did not stay at " << x << "," << y;
+    POINT p{};
+    GetCursorPos(&p);
+    ADD_FAILURE() << "the pointer did not stay at " << x << "," << y << ": it is at " << p.x << ","
+                  << p.y;
 }
 
 void button(DWORD flag) {
@@ -133,14 +144,16 @@ public:
     static void SetUpTestSuite() {
         enable_dpi_awareness(); // screen reads in physical pixels, like the program's
         folder_ = std::make_unique<testing::TempFolder>();
+        // Running once its tray icon shows: the listeners started before it. Watched on the
+        // screen, not by hovering, whose tooltip would come back into later grabs.
+        const RECT cell = testing::first_icon_cell();
+        const ScreenBounds icon{cell.left, cell.top, cell.right - cell.left,
+                                cell.bottom - cell.top};
+        const Image empty = grab_screen(icon);
         program_ = std::make_unique<testing::ChildProcess>(portable_copy(folder_->path()),
                                                            std::vector<std::string>{});
-        // Running once its tray icon names the binding: the listeners started before it.
-        // The screen is then still, as every frozen-screen comparison below needs.
-        ready_ = eventually(
-            [] { return testing::hover_icon() == L"Vantrel \u2014 Print Screen key"; }, 30s);
-        testing::move_to({200, 500});
-        eventually([] { return !testing::shown_tooltip(); }, 3s);
+        ready_ = eventually([&] { return compare(grab_screen(icon), empty).count > 0; }, 30s);
+        std::this_thread::sleep_for(500ms); // the screen is still from here on
     }
     static void TearDownTestSuite() {
         program_.reset(); // terminated if a test did not end it
@@ -149,7 +162,7 @@ public:
 
     void SetUp() override {
         ASSERT_TRUE(program_ && program_->running()) << "the program is not running";
-        ASSERT_TRUE(ready_) << "the program's tray icon never named its binding";
+        ASSERT_TRUE(ready_) << "the program's tray icon never showed";
         screen_ = virtual_screen();
         point_at(screen_.width / 2, screen_.height / 2);
     }
@@ -225,6 +238,9 @@ public:
         std::this_thread::sleep_for(50ms);
         point_at(to.x, to.y);
         std::this_thread::sleep_for(80ms); // the repaint runs 8 ms after the move
+        if (!pointer_is_at(to.x, to.y)) {
+            point_at(to.x, to.y);
+        }
     }
 
     // The clipboard's CF_DIB bytes, read with this process's own window.
@@ -246,12 +262,16 @@ public:
         return std::nullopt;
     }
 
-    // Waits for a copy after the clipboard's sequence number `before` and reads it.
+    // Waits for a copy after the clipboard's sequence number `before` and reads it, once the
+    // number has stopped moving: closing the clipboard advances it again.
     std::optional<Bytes> copied_after(DWORD before) const {
         if (!eventually([&] { return GetClipboardSequenceNumber() != before; }, 10s)) {
             return std::nullopt;
         }
-        std::this_thread::sleep_for(100ms); // the write closes the clipboard
+        for (DWORD seen = 0; seen != GetClipboardSequenceNumber();) {
+            seen = GetClipboardSequenceNumber();
+            std::this_thread::sleep_for(200ms);
+        }
         return clipboard_dib();
     }
 
@@ -281,8 +301,13 @@ TEST_F(CaptureRoad, KeyShowsTheShadeADragShowsTheSelectionAndTheReleaseCopiesIt)
     // The size label sits 24 pixels above the selection, at its left edge.
     const RECT label{100, 76, 220, 99};
     Mismatch seen;
-    EXPECT_TRUE(eventually([&] { return (seen = compare(screen(), expected, label)).count == 0; }))
-        << seen.count << " pixels differ:" << seen.first;
+    EXPECT_TRUE(eventually([&] {
+        if (!pointer_is_at(300, 300)) {
+            point_at(300, 300); // an echo moved it: the selection follows it back
+        }
+        return (seen = compare(screen(), expected, label)).count == 0;
+    })) << seen.count
+        << " pixels differ:" << seen.first;
     const Image shown_now = screen();
     save_png(shown_now, "capture_overlay.png"); // for a person to look at
     int white = 0;
