@@ -3,6 +3,8 @@
 // Each subsystem builds the record itself (the listeners' decisions, the tray service, the
 // instance poll) and the UI thread's pump dispatches it with std::visit.
 #include "binding/binding_model.h"
+#include "capture/copy_job.h"
+#include "capture/grab_job.h"
 
 #include <optional>
 #include <string>
@@ -13,6 +15,22 @@ namespace vantrel {
 // A global listener saw the bound key or button.
 struct ShootEvent {
     friend bool operator==(const ShootEvent&, const ShootEvent&) = default;
+};
+// The grab job's images, on their way to the overlay. Images share their pixels, so the
+// record carries them by value at no cost.
+struct CaptureReadyEvent {
+    GrabResult grab;
+    friend bool operator==(const CaptureReadyEvent&, const CaptureReadyEvent&);
+};
+// The grab job failed.
+struct CaptureFailedEvent {
+    GrabFailure failure;
+    friend bool operator==(const CaptureFailedEvent&, const CaptureFailedEvent&);
+};
+// A copy job or a re-copy has ended, with or without the clipboard write.
+struct CopyDoneEvent {
+    CopyResult result;
+    friend bool operator==(const CopyDoneEvent&, const CopyDoneEvent&);
 };
 // A listener in rebinding mode turned a press into a binding.
 struct BoundEvent {
@@ -38,22 +56,16 @@ struct TrayErrorEvent {
     std::string error;
     friend bool operator==(const TrayErrorEvent&, const TrayErrorEvent&) = default;
 };
-// A copy job ended. A re-copy from the collection carries only its outcome: the error's
-// text, or nothing when the image reached the clipboard, and how long the job took.
-struct CopyDoneEvent {
-    std::optional<std::string> error;
-    double elapsed_ms = 0;
-    friend bool operator==(const CopyDoneEvent&, const CopyDoneEvent&) = default;
-};
 // End the program (tray menu, or a later start with --quit-existing).
 struct QuitEvent {
     friend bool operator==(const QuitEvent&, const QuitEvent&) = default;
 };
 
-using Event = std::variant<ShootEvent, BoundEvent, RefusedEvent, SettingsEvent, TrayReadyEvent,
-                           TrayErrorEvent, CopyDoneEvent, QuitEvent>;
+using Event =
+    std::variant<ShootEvent, CaptureReadyEvent, CaptureFailedEvent, CopyDoneEvent, BoundEvent,
+                 RefusedEvent, SettingsEvent, TrayReadyEvent, TrayErrorEvent, QuitEvent>;
 
-// The kind's text, as the console line names it: "shoot", "bound", ...
+// The kind's text, as the console line names it: "shoot", "capture_ready", ...
 const char* event_kind(const Event& event);
 
 } // namespace vantrel

@@ -88,6 +88,7 @@ void Plovik::run() {
         }
     }
     if (!shutting_down) {
+        _prepare_overlay();
         root->run();
     }
 }
@@ -109,6 +110,14 @@ void Plovik::_schedule_smoke_timers() {
                                    double(std::numeric_limits<int>::max()));
     const auto hold_ms = static_cast<int>(round_half_even(hold));
     smoke_timers_.push_back(root->schedule(hold_ms, [this] { shutdown(); }));
+}
+
+std::optional<std::string> Plovik::_settings_window_state() {
+    if (!window) {
+        return std::nullopt;
+    }
+    const std::string state = window->state();
+    return state.empty() ? std::nullopt : std::optional<std::string>(state);
 }
 
 void Plovik::_on_press(const KeyPress& key) {
@@ -196,12 +205,21 @@ void Plovik::_pump() {
 
 void Plovik::_handle_failure(const Event& event, const std::exception& error) {
     print_line(handler_failure_line(event_kind(event), error.what()));
+    // A capture that failed to start or to show ends, and the user is told.
+    if (std::holds_alternative<ShootEvent>(event) ||
+        std::holds_alternative<CaptureReadyEvent>(event)) {
+        _teardown(true);
+        _error(std::string("Could not show the selection.\n\n") + error.what());
+    }
 }
 
 void Plovik::_handle(const Event& event) {
     struct Dispatch {
         Plovik& self;
-        void operator()(const ShootEvent&) const {}
+        void operator()(const ShootEvent&) const { self._begin(); }
+        void operator()(const CaptureReadyEvent& e) const { self._capture_ready(e); }
+        void operator()(const CaptureFailedEvent& e) const { self._capture_failed(e); }
+        void operator()(const CopyDoneEvent& e) const { self._copy_done(e); }
         void operator()(const BoundEvent& e) const {
             self.binding.listening = false; // applied whether or not rebinding mode is still on
             const BindingChange change =
@@ -231,7 +249,6 @@ void Plovik::_handle(const Event& event) {
                             "\n\nSettings will stay available; closing it will exit the app.");
             }
         }
-        void operator()(const CopyDoneEvent& e) const { self._recopy_done(e); }
         void operator()(const QuitEvent&) const { self.shutdown(); }
     };
     std::visit(Dispatch{*this}, event);
@@ -259,12 +276,14 @@ void Plovik::shutdown() {
         print_line(std::string("Vantrel: the self-check report could not be written: ") +
                    error.what());
     }
-    shutting_down = true;
+    shutting_down = true; // a copy job that has not written yet skips its write
     _hide_toast();
     collection.session.set_enabled(false);
     collection.session.clear();
     // Queued jobs are cancelled; a running one finishes before the clipboard goes.
     worker->close();
+    capture.restore_window_state.reset();
+    _teardown(false);
     _hide_tooltip();
     if (tray) {
         tray->stop();

@@ -10,6 +10,9 @@
 #include "app/plovik_window_host.h"
 #include "binding/binding_model.h"
 #include "binding/input_listener.h"
+#include "capture/capture_rules.h"
+#include "capture/selection_overlay.h"
+#include "capture/windows_screen_grabber.h"
 #include "clipboard/clipboard_cleanup.h"
 #include "clipboard/windows_clipboard.h"
 #include "collection/capture_session.h"
@@ -95,6 +98,9 @@ private:
         std::map<int, tk::Photo> icon_images;
         // The home page's hint line as the last refresh left it.
         HomeRefresh hint;
+        // The text of the toast asked for and not yet hidden; it shows only while the
+        // settings window does.
+        std::optional<std::string> toast;
     };
     // The binding in force, replaced whole and published, so a listener reads the old or the
     // new record; rebinding mode.
@@ -103,15 +109,25 @@ private:
         std::atomic<bool> listening{false};
         int listener_count = 0;
     };
-    struct Capture {
+    // One capture at a time: Idle, Grabbing (busy), Selecting (busy, overlay showing),
+    // Copying (busy and copy_in_progress). The overlay keeps the press point, the pending
+    // pointer position and the repaint timer of the selection.
+    struct CaptureState {
         std::atomic<bool> busy{false};
+        // Bumped at every capture start and every teardown: older grab results are dropped.
         std::uint64_t capture_generation = 0;
-        nlohmann::ordered_json capture_metrics = nlohmann::ordered_json::object();
-        // "normal" or "zoomed" while a capture keeps the window it hid.
+        ScreenBounds bounds;       // read once per capture, by _begin
+        std::optional<Image> shot; // the full-resolution grab while the overlay shows
+        // "normal" or "zoomed" when a capture hid the settings window, for its return.
         std::optional<std::string> restore_window_state;
         bool copy_in_progress = false;
         // The collection number of the screenshot being copied again.
         std::optional<int> copy_number;
+        nlohmann::ordered_json capture_metrics = nlohmann::ordered_json::object();
+        // Used by the grab jobs on the worker; its grab entry is replaceable.
+        ScreenGrabber grabber;
+        // Made once and kept withdrawn between captures.
+        std::unique_ptr<SelectionOverlay> overlay;
     };
     struct Collection {
         CaptureSession session;
@@ -163,15 +179,31 @@ private:
     bool _ask(const std::string& question);
     // The end of a re-copy from the collection.
     void _recopy_done(const CopyDoneEvent& done);
-    // Ends any capture; with `restore`, brings back the window it hid.
-    void _teardown(bool restore = true);
-    void _begin();
     void _set_binding(std::optional<Binding> binding);
     std::optional<Binding> _binding_value() const;
 
     // Queues an expiry check of the clipboard cleanup on the worker, once the last one has
     // finished; re-arms itself every second until shutdown.
     void _cleanup_tick();
+
+    // The capture, in the order it happens (plovik_capture.cpp).
+    void _begin();
+    void _capture_ready(const CaptureReadyEvent& event);
+    void _capture_failed(const CaptureFailedEvent& event);
+    void _show_selection(const Image& shot, const Image& display, const Image& dimmed);
+    // The overlay, made at the first need (run prepares it ahead of the first capture).
+    SelectionOverlay& _selection_overlay();
+    void _prepare_overlay();
+    void _release(std::optional<ScreenPoint> origin, ScreenPoint at);
+    void _copy_done(const CopyDoneEvent& event);
+    // Ends any capture: later grab results are dropped, the overlay goes, busy is cleared;
+    // with `restore` the settings window comes back if the capture hid it. Never fails.
+    void _teardown(bool restore = true) noexcept;
+    void _restore_capture_window() noexcept;
+
+    // The settings window's state ("normal", "zoomed", "iconic", "withdrawn"), or nothing
+    // before it exists.
+    std::optional<std::string> _settings_window_state();
 
     void _pump();
     void _handle(const Event& event);
@@ -190,10 +222,11 @@ private:
     bool tray_started = false;
     std::optional<std::string> runtime_error;
     BindingState binding;
-    Capture capture;
     // Outlives every Tk object below it and, while the clipboard's owner is its window, the
     // clipboard.
     std::unique_ptr<tk::TkInterp> root;
+    // Below the root: the overlay is a Tk window. Its grabber outlives the worker's jobs.
+    CaptureState capture;
     Look look;
     Collection collection;
     Clipboard clipboard;

@@ -19,9 +19,6 @@ namespace vantrel {
 namespace {
 
 constexpr std::array<std::string_view, 4> VIEWS{"home", "guide", "settings", "licence"};
-constexpr std::string_view COPIED = "Copied";
-constexpr std::string_view COPY_WARNING = "Could not copy. ";
-constexpr std::string_view COPY_FAILED = "Could not copy that.\n\n";
 
 } // namespace
 
@@ -89,12 +86,14 @@ void Plovik::_render_collection() {
 }
 
 void Plovik::_show_toast(const std::string& message) {
+    look.toast = message;
     if (window) {
         window->show_toast(message);
     }
 }
 
 void Plovik::_hide_toast() {
+    look.toast.reset();
     if (window) {
         window->hide_toast();
     }
@@ -153,41 +152,17 @@ void Plovik::copy_capture(const CaptureRecord& record) {
         }
         const std::chrono::duration<double, std::milli> elapsed =
             std::chrono::steady_clock::now() - start;
-        post(CopyDoneEvent{std::move(error), elapsed.count()});
+        CopyResult result;
+        result.error = std::move(error);
+        result.elapsed_ms = elapsed.count();
+        post(CopyDoneEvent{std::move(result)});
     });
-}
-
-// The copy completion for a re-copy; the capture's own completion takes it over.
-void Plovik::_recopy_done(const CopyDoneEvent& done) {
-    capture.busy = false;
-    capture.copy_in_progress = false;
-    capture.capture_metrics["cropAndCopyMs"] = done.elapsed_ms;
-    const std::optional<int> number = std::exchange(capture.copy_number, std::nullopt);
-    HomeRefresh refresh;
-    if (done.error) {
-        refresh.warning = std::string(COPY_WARNING) + *done.error;
-    }
-    _refresh(refresh);
-    if (!done.error) {
-        _show_toast(number ? fill_numbers(collection_texts::COPIED, *number) : std::string(COPIED));
-    } else {
-        _error(std::string(COPY_FAILED) + *done.error);
-    }
 }
 
 void Plovik::capture_now() {
     if (!binding.listening && !capture.busy) {
         _begin();
     }
-}
-
-// replaced by the capture's _begin
-void Plovik::_begin() {}
-
-// replaced by the capture's teardown
-void Plovik::_teardown(bool) {
-    ++capture.capture_generation;
-    capture.busy = false;
 }
 
 bool Plovik::_ask(const std::string& question) {

@@ -1,12 +1,10 @@
 // The controller under Wine with its real Tk root: the pump, the dispatcher and shutdown.
 #include <gtest/gtest.h>
 
-#include "app/plovik.h"
-#include "common/program_dir.h"
+#include "app/tests/plovik_test_support.h"
 #include "image/dib.h"
 #include "runtime/json_file.h"
 #include "tests/support/error_box.h"
-#include "tests/support/temp_folder.h"
 #include "tests/support/windows_tray_probe.h"
 
 #include <chrono>
@@ -19,71 +17,10 @@
 
 namespace vantrel {
 
-// The one way in: the controller's state and its pump, as the tests need them.
-struct PlovikTestAccess {
-    static auto& look(Plovik& p) { return p.look; }
-    static auto& binding(Plovik& p) { return p.binding; }
-    static auto& clipboard(Plovik& p) { return p.clipboard; }
-    static ClipboardCleanup& cleanup(Plovik& p) { return *p.clipboard.cleanup; }
-    static tk::TkInterp& root(Plovik& p) { return *p.root; }
-    static CaptureWorker& worker(Plovik& p) { return *p.worker; }
-    static const std::atomic<bool>& shutting_down(Plovik& p) { return p.shutting_down; }
-    static bool tray_started(Plovik& p) { return p.tray_started; }
-    static const std::optional<std::string>& runtime_error(Plovik& p) { return p.runtime_error; }
-    // One pass of the pump, as its timer runs it.
-    static void pump(Plovik& p) { p._pump(); }
-};
-
 namespace {
 
-namespace fs = std::filesystem;
-using In = PlovikTestAccess;
+using namespace plovik_testing;
 constexpr std::uint32_t CF_DIB_FORMAT = 8;
-
-class PlovikTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        folder_.emplace();
-        dir_ = folder_->path();
-        preferences_.emplace(dir_);
-    }
-    void TearDown() override { folder_.reset(); }
-    std::unique_ptr<Plovik> make(std::optional<CommandLineOptions> smoke = std::nullopt) {
-        return std::make_unique<Plovik>(*preferences_, nullptr, smoke,
-                                        program_dir().parent_path() / "bin");
-    }
-    // Self-check options with a report in the test's folder.
-    CommandLineOptions self_check(double hold_seconds) const {
-        CommandLineOptions smoke;
-        smoke.smoke_test = true;
-        smoke.smoke_report = (dir_ / "report.json").string();
-        smoke.smoke_hold_seconds = hold_seconds;
-        return smoke;
-    }
-    // A non-empty folder where `file` should be: neither a save nor a removal can replace it.
-    static void block(const fs::path& file) {
-        fs::remove(file);
-        fs::create_directories(file);
-        std::ofstream(file / "keep") << "x";
-    }
-    std::optional<testing::TempFolder> folder_; // a fresh one per test
-    fs::path dir_;
-    std::optional<Preferences> preferences_;
-};
-
-// Runs the main loop for `ms`, then ends it (the controller itself keeps running).
-void run_loop_for(Plovik& plovik, int ms) {
-    tk::Timer stop = In::root(plovik).schedule(ms, [&] { In::root(plovik).quit(); });
-    In::root(plovik).run();
-}
-
-// Runs the main loop until `done` holds, looking every 50 ms, for at most `timeout_ms`.
-bool run_loop_until(Plovik& plovik, const std::function<bool()>& done, int timeout_ms = 20000) {
-    for (int waited = 0; waited < timeout_ms && !done(); waited += 50) {
-        run_loop_for(plovik, 50);
-    }
-    return done();
-}
 
 std::optional<Binding> binding_in_force(Plovik& plovik) {
     const auto cfg = In::binding(plovik).cfg.load();

@@ -25,7 +25,7 @@
 #include "tests/support/child_process.h"
 #include "tests/support/test_images.h"
 #include "tests/support/thread_names.h"
-#include "tests/support/windows_named_event.h"
+#include "tests/support/windows_clipboard_holder.h"
 #include "tests/support/windows_test_window.h"
 
 #include <cstring>
@@ -129,35 +129,6 @@ void other_program_copies(Size size, Color color) {
                                   std::to_string(color.b)});
     ASSERT_EQ(helper.wait(20000), 0) << "the helper's copy failed";
 }
-
-// The helper process holding the clipboard open until `release` or the end of the scope.
-class HeldOpen {
-public:
-    HeldOpen()
-        : ready_(testing::unique_name("ready")), release_(testing::unique_name("release")),
-          ready_event_(ready_), release_event_(release_),
-          helper_(helper_program(), {"hold", ready_, release_}) {
-        if (!ready_event_.wait(20000)) {
-            throw SystemError("the helper did not take the clipboard");
-        }
-    }
-    ~HeldOpen() { release(); }
-    HeldOpen(const HeldOpen&) = delete;
-    HeldOpen& operator=(const HeldOpen&) = delete;
-    void release() {
-        let_go();
-        helper_.wait(20000);
-    }
-    // Tells the helper to close the clipboard, without waiting for it; any thread.
-    void let_go() { release_event_.set(); }
-
-private:
-    std::string ready_;
-    std::string release_;
-    testing::NamedEvent ready_event_;
-    testing::NamedEvent release_event_;
-    testing::ChildProcess helper_;
-};
 
 class WindowsClipboardTest : public ::testing::Test {
 protected:
@@ -300,7 +271,7 @@ TEST_F(WindowsClipboardTest, ClearIfOwnedAnswersByOwnerSequenceAndToken) {
 TEST_F(WindowsClipboardTest, AnotherProgramHoldingTheClipboardOpen) {
     const OwnershipToken token = token_of(0x44);
     const std::uint32_t sequence = backend.write(image_to_dib(blue), token);
-    HeldOpen held;
+    testing::ClipboardHeldOpen held;
     EXPECT_EQ(backend.clear_if_owned(token, sequence), ClearResult::busy);
     try {
         backend.write(image_to_dib(patterned(PixelMode::rgb, 5, 5)), std::nullopt);
@@ -318,7 +289,7 @@ TEST_F(WindowsClipboardTest, AnotherProgramHoldingTheClipboardOpen) {
 // apart) outlast it, and the copy goes on.
 TEST_F(WindowsClipboardTest, AWriteOutlastsAProgramThatHoldsTheClipboardBriefly) {
     const Image image = patterned(PixelMode::rgb, 30, 20);
-    HeldOpen held;
+    testing::ClipboardHeldOpen held;
     std::thread letting_go([&] {
         Sleep(120); // a few attempts in, well inside the budget
         held.let_go();
@@ -401,7 +372,7 @@ TEST_F(WindowsClipboardTest, CleanupExpiresOnlyItsOwnCopy) {
     cleanup.copy(image_to_dib(blue));
     now += 601;
     {
-        HeldOpen held;
+        testing::ClipboardHeldOpen held;
         EXPECT_EQ(cleanup.expire(), ClearResult::busy);
         EXPECT_TRUE(cleanup.pending());
     }

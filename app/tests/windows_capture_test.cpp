@@ -1,0 +1,456 @@
+// The capture of the real vantrel.exe under Wine's desktop, driven from this process as a
+// user would drive it: a saved Print Screen binding, keys and pointer by SendInput, the
+// screen read back with the screen grabber and the clipboard with the CF_DIB reader. One
+// program start serves every test of the suite, in order.
+#include "capture/windows_dpi.h"
+#include "capture/windows_screen_grabber.h"
+#include "common/program_dir.h"
+#include "image/compose.h"
+#include "image/dib.h"
+#include "image/png.h"
+#include "runtime/preferences.h"
+#include "tests/support/child_process.h"
+#include "tests/support/error_box.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/test_images.h"
+#include "tests/support/windows_clipboard_holder.h"
+#include "tests/support/windows_test_window.h"
+#include "tests/support/windows_tray_probe.h"
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+#include <windows.h>
+
+namespace vantrel {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using testing::eventually;
+
+constexpr Color RING{255, 179, 0, 255};
+
+fs::path built_program_dir() {
+    return program_dir().parent_path() / "bin";
+}
+
+// A portable copy of the program in `dir`, whose saved shortcut is the Print Screen key.
+fs::path portable_copy(const fs::path& dir) {
+    const fs::path bin = built_program_dir();
+    for (const char* file : {"vantrel.exe", "desktop-interface.json"}) {
+        fs::copy_file(bin / file, dir / file);
+    }
+    fs::copy(bin / "lib", dir / "lib", fs::copy_options::recursive);
+    Preferences(dir).save_binding(Binding::key("print_screen"));
+    return dir / "vantrel.exe";
+}
+
+void send_key(WORD vk, bool down) {
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = vk;
+    input.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
+    ASSERT_EQ(SendInput(1, &input, sizeof(input)), 1u);
+}
+
+void tap_key(WORD vk) {
+    send_key(vk, true);
+    send_key(vk, false);
+}
+
+bool pointer_is_at(int x, int y) {
+    POINT p;
+    return GetCursorPos(&p) && p.x == x && p.y == y;
+}
+
+// Moves the pointer by SendInput. With a low-level mouse hook installed (the program's
+// listener), Wine delivers the move but leaves the X pointer where it was, and reports that
+// position again 100 ms later, as if the pointer had jumped back; the overlay would follow
+// such a jump. SetCursorPos moves the X pointer.
+void point_at(int x, int y) {
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        SetCursorPos(x, y); // first: after the input the position has not changed
+        testing::send_mouse(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, {x, y});
+        bool stayed = eventually([&] { return pointer_is_at(x, y); }, 500ms);
+        for (int i = 0; i < 15 && stayed; ++i) { // past those 100 ms
+            std::this_thread::sleep_for(10ms);
+            stayed = pointer_is_at(x, y);
+        }
+        if (stayed) {
+            return;
+        }
+    }
+    POINT p{};
+    GetCursorPos(&p);
+    ADD_FAILURE() << "the pointer did not stay at " << x << "," << y << ": it is at " << p.x << ","
+                  << p.y;
+}
+
+void button(DWORD flag) {
+    testing::send_mouse(flag);
+}
+
+// Every RGB value halved, rounded down: the shade over the frozen screen.
+Image halved(const Image& image) {
+    Image out = image;
+    std::uint8_t* p = out.mutable_data();
+    for (std::size_t i = 0; i < out.size_bytes(); ++i) {
+        p[i] = static_cast<std::uint8_t>(p[i] / 2);
+    }
+    return out;
+}
+
+bool inside(const RECT& r, int x, int y) {
+    return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+}
+
+// The pixels where `actual` differs from `expected`, outside `skip`; the first few named.
+struct Mismatch {
+    int count = 0;
+    std::string first;
+};
+Mismatch compare(const Image& actual, const Image& expected, const RECT& skip = {}) {
+    Mismatch m;
+    if (actual.size() != expected.size()) {
+        return {1, "sizes differ"};
+    }
+    for (int y = 0; y < actual.height(); ++y) {
+        for (int x = 0; x < actual.width(); ++x) {
+            if (inside(skip, x, y)) {
+                continue;
+            }
+            const Color a = actual.pixel(x, y);
+            const Color e = expected.pixel(x, y);
+            if (!(a == e) && m.count++ < 3) {
+                m.first += " (" + std::to_string(x) + "," + std::to_string(y) + ") " +
+                           std::to_string(a.r) + "/" + std::to_string(a.g) + "/" +
+                           std::to_string(a.b) + " not " + std::to_string(e.r) + "/" +
+                           std::to_string(e.g) + "/" + std::to_string(e.b);
+            }
+        }
+    }
+    return m;
+}
+
+class CaptureRoad : public ::testing::Test {
+public:
+    static void SetUpTestSuite() {
+        enable_dpi_awareness(); // screen reads in physical pixels, like the program's
+        folder_ = std::make_unique<testing::TempFolder>();
+        // Running once its tray icon shows: the listeners started before it. Watched on the
+        // screen, not by hovering, whose tooltip would come back into later grabs.
+        const RECT cell = testing::first_icon_cell();
+        const ScreenBounds icon{cell.left, cell.top, cell.right - cell.left,
+                                cell.bottom - cell.top};
+        const Image empty = grab_screen(icon);
+        program_ = std::make_unique<testing::ChildProcess>(portable_copy(folder_->path()),
+                                                           std::vector<std::string>{});
+        ready_ = eventually([&] { return compare(grab_screen(icon), empty).count > 0; }, 30s);
+        // The settings window opens at every start; closed, it hides while the tray runs, so
+        // the screen under the captures is the desktop alone, as for a capture from the tray.
+        if (ready_) {
+            eventually([&] { return program_window(); }, 10s);
+            // Closed before the program has handled its tray's "ready", the window would end
+            // the program (no tray icon as far as it knows yet).
+            std::this_thread::sleep_for(1500ms);
+            if (HWND settings = program_window()) {
+                PostMessageW(settings, WM_CLOSE, 0, 0);
+            }
+            ready_ = eventually([&] { return !program_window(); }, 10s);
+        }
+        std::this_thread::sleep_for(500ms); // the screen is still from here on
+    }
+    static void TearDownTestSuite() {
+        program_.reset(); // terminated if a test did not end it
+        folder_.reset();
+    }
+
+    void SetUp() override {
+        ASSERT_TRUE(program_ && program_->running()) << "the program is not running";
+        ASSERT_TRUE(ready_) << "the program's tray icon never showed";
+        screen_ = virtual_screen();
+        point_at(screen_.width / 2, screen_.height / 2);
+    }
+    void TearDown() override {
+        for (const auto& [flag, vk] : {std::pair{MOUSEEVENTF_LEFTUP, VK_LBUTTON},
+                                       std::pair{MOUSEEVENTF_RIGHTUP, VK_RBUTTON}}) {
+            if (GetAsyncKeyState(vk) & 0x8000) {
+                button(flag);
+            }
+        }
+        if (overlay()) {
+            tap_key(VK_ESCAPE); // so that the next test starts from idle
+            eventually([&] { return !overlay(); });
+        }
+    }
+
+    Image screen() const { return grab_screen(screen_); }
+
+    // A visible top-level window of the program that is not the overlay: the settings window.
+    static HWND program_window() {
+        struct Search {
+            DWORD pid;
+            HWND found = nullptr;
+        } search{program_->pid()};
+        EnumWindows(
+            [](HWND hwnd, LPARAM param) -> BOOL {
+                auto* s = reinterpret_cast<Search*>(param);
+                DWORD pid = 0;
+                GetWindowThreadProcessId(hwnd, &pid);
+                wchar_t title[64] = {};
+                GetWindowTextW(hwnd, title, 64);
+                if (pid == s->pid && IsWindowVisible(hwnd) && std::wstring(title) == L"Vantrel") {
+                    s->found = hwnd;
+                    return FALSE;
+                }
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&search));
+        return search.found;
+    }
+
+    // The program's visible window that covers the whole virtual screen: the overlay.
+    HWND overlay() const {
+        struct Search {
+            DWORD pid;
+            RECT screen;
+            HWND found = nullptr;
+        } search{program_->pid(),
+                 {screen_.x, screen_.y, screen_.x + screen_.width, screen_.y + screen_.height}};
+        EnumWindows(
+            [](HWND hwnd, LPARAM param) -> BOOL {
+                auto* s = reinterpret_cast<Search*>(param);
+                DWORD pid = 0;
+                GetWindowThreadProcessId(hwnd, &pid);
+                RECT r;
+                if (pid == s->pid && IsWindowVisible(hwnd) && GetWindowRect(hwnd, &r) &&
+                    EqualRect(&r, &s->screen)) {
+                    s->found = hwnd;
+                    return FALSE;
+                }
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&search));
+        return search.found;
+    }
+
+    // Presses the bound key and waits until the whole screen shows `frozen` shaded.
+    ::testing::AssertionResult start_capture(const Image& frozen,
+                                             std::chrono::milliseconds limit = 10s) {
+        const Image shaded = halved(frozen);
+        Mismatch last;
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        tap_key(VK_SNAPSHOT);
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (overlay() && (last = compare(screen(), shaded)).count == 0) {
+                return ::testing::AssertionSuccess();
+            }
+            std::this_thread::sleep_for(20ms);
+        }
+        save_png(screen(), "capture_not_shaded.png"); // what the screen showed instead
+        return ::testing::AssertionFailure()
+               << (overlay() ? "the overlay is not the shaded screen:" + last.first
+                             : std::string("no overlay"));
+    }
+
+    ::testing::AssertionResult overlay_gone() const {
+        if (eventually([&] { return !overlay(); })) {
+            return ::testing::AssertionSuccess();
+        }
+        return ::testing::AssertionFailure() << "the overlay is still showing";
+    }
+
+    void drag(POINT from, POINT to) {
+        point_at(from.x, from.y);
+        button(MOUSEEVENTF_LEFTDOWN);
+        std::this_thread::sleep_for(50ms);
+        point_at(to.x, to.y);
+        std::this_thread::sleep_for(80ms); // the repaint runs 8 ms after the move
+        if (!pointer_is_at(to.x, to.y)) {
+            point_at(to.x, to.y);
+        }
+    }
+
+    // The clipboard's CF_DIB bytes, read with this process's own window.
+    std::optional<Bytes> clipboard_dib() const {
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            if (OpenClipboard(window_.get())) {
+                std::optional<Bytes> out;
+                if (const HANDLE block = GetClipboardData(CF_DIB)) {
+                    const auto* data = static_cast<const std::uint8_t*>(GlobalLock(block));
+                    out = Bytes(data, data + GlobalSize(block));
+                    GlobalUnlock(block);
+                }
+                CloseClipboard();
+                return out;
+            }
+            std::this_thread::sleep_for(25ms);
+        }
+        ADD_FAILURE() << "the test could not open the clipboard";
+        return std::nullopt;
+    }
+
+    // Waits for a copy after the clipboard's sequence number `before` and reads it, once the
+    // number has stopped moving: closing the clipboard advances it again.
+    std::optional<Bytes> copied_after(DWORD before) const {
+        if (!eventually([&] { return GetClipboardSequenceNumber() != before; }, 10s)) {
+            return std::nullopt;
+        }
+        for (DWORD seen = 0; seen != GetClipboardSequenceNumber();) {
+            seen = GetClipboardSequenceNumber();
+            std::this_thread::sleep_for(200ms);
+        }
+        return clipboard_dib();
+    }
+
+    static std::unique_ptr<testing::TempFolder> folder_;
+    static std::unique_ptr<testing::ChildProcess> program_;
+    static bool ready_;
+    ScreenBounds screen_;
+    testing::TestWindow window_; // opens the clipboard for the reads
+};
+std::unique_ptr<testing::TempFolder> CaptureRoad::folder_;
+std::unique_ptr<testing::ChildProcess> CaptureRoad::program_;
+bool CaptureRoad::ready_ = false;
+
+TEST_F(CaptureRoad, KeyShowsTheShadeADragShowsTheSelectionAndTheReleaseCopiesIt) {
+    const Image before = screen();
+    ASSERT_TRUE(start_capture(before));
+
+    drag({100, 100}, {300, 300});
+    Image expected = halved(before);
+    paste(expected, crop(before, {100, 100, 300, 300}), 100, 100);
+    for (int i = 99; i <= 300; ++i) {
+        for (const auto& [x, y] :
+             {std::pair{99, i}, std::pair{300, i}, std::pair{i, 99}, std::pair{i, 300}}) {
+            expected.set_pixel(x, y, RING);
+        }
+    }
+    // The size label sits 24 pixels above the selection, at its left edge.
+    const RECT label{100, 76, 220, 99};
+    Mismatch seen;
+    EXPECT_TRUE(eventually([&] {
+        if (!pointer_is_at(300, 300)) {
+            point_at(300, 300); // an echo moved it: the selection follows it back
+        }
+        return (seen = compare(screen(), expected, label)).count == 0;
+    })) << seen.count
+        << " pixels differ:" << seen.first;
+    const Image shown_now = screen();
+    save_png(shown_now, "capture_overlay.png"); // for a person to look at
+    int white = 0;
+    for (int y = label.top; y < label.bottom; ++y) {
+        for (int x = label.left; x < label.right; ++x) {
+            const Color c = shown_now.pixel(x, y);
+            white += c.r > 200 && c.g > 200 && c.b > 200;
+        }
+    }
+    EXPECT_GT(white, 10) << "no label text above the selection";
+
+    const DWORD sequence = GetClipboardSequenceNumber();
+    button(MOUSEEVENTF_LEFTUP);
+    EXPECT_TRUE(overlay_gone());
+    const auto dib = copied_after(sequence);
+    ASSERT_TRUE(dib) << "nothing was copied";
+    const Bytes want = image_to_dib(crop(before, {100, 100, 300, 300}));
+    ASSERT_GE(dib->size(), want.size());
+    EXPECT_TRUE(std::equal(want.begin(), want.end(), dib->begin()))
+        << "the clipboard's bitmap is not the 200x200 pixels under the selection";
+    EXPECT_TRUE(testing::same_pixels(dib_to_image(*dib), crop(before, {100, 100, 300, 300})));
+    EXPECT_EQ(compare(screen(), before).count, 0) << "the screen is not back as it was";
+}
+
+TEST_F(CaptureRoad, EveryCancelLeavesNothingCopiedAndTheNextKeyStartsAgain) {
+    const Image before = screen();
+    const struct Way {
+        const char* name;
+        std::function<void(CaptureRoad&)> act; // with the overlay showing
+    } ways[] = {
+        {"Escape", [](CaptureRoad&) { tap_key(VK_ESCAPE); }},
+        {"right button",
+         [](CaptureRoad&) {
+             button(MOUSEEVENTF_RIGHTDOWN);
+             button(MOUSEEVENTF_RIGHTUP);
+         }},
+        {"a drag 4 pixels wide",
+         [](CaptureRoad& t) {
+             t.drag({100, 100}, {104, 300});
+             button(MOUSEEVENTF_LEFTUP);
+         }},
+        {"a drag 4 pixels high",
+         [](CaptureRoad& t) {
+             t.drag({100, 100}, {300, 104});
+             button(MOUSEEVENTF_LEFTUP);
+         }},
+        {"Alt+F4",
+         [](CaptureRoad&) {
+             send_key(VK_MENU, true);
+             tap_key(VK_F4);
+             send_key(VK_MENU, false);
+         }},
+        {"the close request", [](CaptureRoad& t) { PostMessageW(t.overlay(), WM_CLOSE, 0, 0); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        const DWORD sequence = GetClipboardSequenceNumber();
+        ASSERT_TRUE(start_capture(before)) << "the capture did not start: busy was left set";
+        way.act(*this);
+        EXPECT_TRUE(overlay_gone());
+        std::this_thread::sleep_for(300ms); // a copy would have been written by now
+        EXPECT_EQ(GetClipboardSequenceNumber(), sequence) << "something was copied";
+        EXPECT_EQ(compare(screen(), before).count, 0) << "the screen is not back as it was";
+        point_at(screen_.width / 2, screen_.height / 2);
+    }
+
+    // The smallest selection that copies: 5 by 5.
+    const DWORD sequence = GetClipboardSequenceNumber();
+    ASSERT_TRUE(start_capture(before));
+    drag({100, 100}, {105, 105});
+    button(MOUSEEVENTF_LEFTUP);
+    EXPECT_TRUE(overlay_gone());
+    const auto dib = copied_after(sequence);
+    ASSERT_TRUE(dib);
+    EXPECT_TRUE(testing::same_pixels(dib_to_image(*dib), crop(before, {100, 100, 105, 105})));
+}
+
+TEST_F(CaptureRoad, AProgramHoldingTheClipboardOpenGivesOneBoxAndTheNextCaptureWorks) {
+    const Image before = screen();
+    testing::ErrorBoxWatcher boxes; // reads the box and presses OK
+    {
+        testing::ClipboardHeldOpen held;
+        ASSERT_TRUE(start_capture(before));
+        drag({200, 200}, {260, 240});
+        button(MOUSEEVENTF_LEFTUP);
+        EXPECT_TRUE(overlay_gone());
+        EXPECT_TRUE(eventually([&] { return boxes.boxes_seen() > 0; }, 20s)) << "no error box";
+    }
+    std::this_thread::sleep_for(500ms); // a second box would show by now
+    EXPECT_EQ(boxes.boxes_seen(), 1);
+    EXPECT_EQ(boxes.last_text(),
+              "Could not copy that.\n\nAnother program is holding the clipboard open");
+
+    const Image now = screen(); // the box has gone, its taskbar button may linger
+    const DWORD sequence = GetClipboardSequenceNumber();
+    ASSERT_TRUE(start_capture(now)) << "busy was left set after the failed copy";
+    drag({200, 200}, {260, 240});
+    button(MOUSEEVENTF_LEFTUP);
+    const auto dib = copied_after(sequence);
+    ASSERT_TRUE(dib);
+    EXPECT_TRUE(testing::same_pixels(dib_to_image(*dib), crop(now, {200, 200, 260, 240})));
+}
+
+TEST_F(CaptureRoad, QuitExistingEndsTheProgramWithStatusZero) {
+    const auto quitter = testing::run_program(folder_->path() / "vantrel.exe", {"--quit-existing"});
+    EXPECT_EQ(quitter.status, 0);
+    EXPECT_EQ(program_->wait(20000), 0);
+}
+
+} // namespace
+} // namespace vantrel
