@@ -58,40 +58,10 @@ HomePage::HomePage(WindowBuild& b, WindowHost& host, const std::string& body) : 
     b.call({"pack", remove.ring, "-side", "left", "-expand", 1, "-fill", "x", "-padx",
             pad(look.px(4), 0)});
 
-    b.tk.set_var(MULTI_VAR, tk::TclObj(host.multi_enabled() ? 1 : 0));
-    w_.multi_toggle = b.widget("checkbutton", card,
-                               {"-text",
-                                t::MULTI,
-                                "-variable",
-                                MULTI_VAR,
-                                "-command",
-                                b.action([&tk, &host] {
-                                    const bool wanted = tk.get_var(MULTI_VAR).as_bool();
-                                    const bool in_force = host.toggle_multi(wanted);
-                                    tk.set_var(MULTI_VAR, tk::TclObj(in_force ? 1 : 0));
-                                }),
-                                "-bg",
-                                p.CARD,
-                                "-fg",
-                                p.FG,
-                                "-activebackground",
-                                p.CARD,
-                                "-activeforeground",
-                                p.FG,
-                                "-selectcolor",
-                                p.CARD,
-                                "-font",
-                                look.font("label"),
-                                "-highlightthickness",
-                                1,
-                                "-highlightbackground",
-                                p.CARD,
-                                "-highlightcolor",
-                                SELECTION_COLOR,
-                                "-relief",
-                                "flat",
-                                "-cursor",
-                                "hand2"});
+    w_.multi_toggle =
+        make_card_checkbox(b, card, t::MULTI, MULTI_VAR, host.multi_enabled(),
+                           [&host](bool wanted) { return host.toggle_multi(wanted); });
+    b.call({w_.multi_toggle, "configure", "-relief", "flat"});
     b.call({"pack", w_.multi_toggle, "-anchor", "w", "-pady", pad(look.px(16), 0)});
     w_.multi_note = b.widget("label", card,
                              {"-text", t::MULTI_NOTE, "-bg", p.CARD, "-fg", p.MUTED, "-font",

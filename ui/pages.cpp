@@ -35,42 +35,10 @@ PageWidgets build_settings(WindowBuild& b, WindowHost& host, const std::string& 
     b.call({"pack", themes_line, "-anchor", "w"});
 
     tk::TkInterp& tk = b.tk;
-    tk.set_var(CLEANUP_VAR, tk::TclObj(host.cleanup_enabled() ? 1 : 0));
-    w.cleanup_toggle = b.widget("checkbutton", card,
-                                {"-text",
-                                 s::CLEANUP,
-                                 "-variable",
-                                 CLEANUP_VAR,
-                                 "-command",
-                                 b.action([&tk, &host] {
-                                     const bool wanted = tk.get_var(CLEANUP_VAR).as_bool();
-                                     const bool in_force = host.toggle_clipboard_cleanup(wanted);
-                                     tk.set_var(CLEANUP_VAR, tk::TclObj(in_force ? 1 : 0));
-                                 }),
-                                 "-bg",
-                                 p.CARD,
-                                 "-fg",
-                                 p.FG,
-                                 "-activebackground",
-                                 p.CARD,
-                                 "-activeforeground",
-                                 p.FG,
-                                 "-selectcolor",
-                                 p.CARD,
-                                 "-font",
-                                 look.font("label"),
-                                 "-wraplength",
-                                 look.px(340),
-                                 "-justify",
-                                 "left",
-                                 "-highlightthickness",
-                                 1,
-                                 "-highlightbackground",
-                                 p.CARD,
-                                 "-highlightcolor",
-                                 SELECTION_COLOR,
-                                 "-cursor",
-                                 "hand2"});
+    w.cleanup_toggle =
+        make_card_checkbox(b, card, s::CLEANUP, CLEANUP_VAR, host.cleanup_enabled(),
+                           [&host](bool wanted) { return host.toggle_clipboard_cleanup(wanted); });
+    b.call({w.cleanup_toggle, "configure", "-wraplength", look.px(340), "-justify", "left"});
     b.call({"pack", w.cleanup_toggle, "-anchor", "w", "-pady", pad(look.px(20), look.px(8))});
     const std::string note =
         b.widget("label", card,

@@ -6,6 +6,26 @@
 
 namespace vantrel {
 
+std::string make_card_checkbox(WindowBuild& b, const std::string& parent, std::string_view text,
+                               const char* variable, bool value,
+                               std::function<bool(bool wanted)> toggle) {
+    const Palette& p = b.look.palette;
+    tk::TkInterp& tk = b.tk;
+    tk.set_var(variable, tk::TclObj(value ? 1 : 0));
+    const tk::TclObj command = b.action([&tk, variable, toggle = std::move(toggle)] {
+        const bool in_force = toggle(tk.get_var(variable).as_bool());
+        tk.set_var(variable, tk::TclObj(in_force ? 1 : 0));
+    });
+    // clang-format off
+    return b.widget("checkbutton", parent, {
+        "-text", text, "-variable", variable, "-command", command,
+        "-bg", p.CARD, "-fg", p.FG, "-activebackground", p.CARD, "-activeforeground", p.FG,
+        "-selectcolor", p.CARD, "-font", b.look.font("label"),
+        "-highlightthickness", 1, "-highlightbackground", p.CARD,
+        "-highlightcolor", SELECTION_COLOR, "-cursor", "hand2"});
+    // clang-format on
+}
+
 FlatButton make_button(WindowBuild& b, const std::string& parent, std::string_view text,
                        std::function<void()> command, bool plain) {
     const Palette& p = b.look.palette;

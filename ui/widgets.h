@@ -23,6 +23,13 @@ FlatButton make_button(WindowBuild& build, const std::string& parent, std::strin
 // CARD shape behind a frame; returns the frame, into which the caller packs the content.
 std::string make_rounded_card(WindowBuild& build, const std::string& parent);
 
+// A checkbox on a card, over the Tcl variable `variable` (set to `value`): a click hands the
+// value asked for to `toggle`, and the box then shows the value `toggle` says is in force. A
+// 1-pixel SELECTION_COLOR ring with the focus. Returns its path, not yet packed.
+std::string make_card_checkbox(WindowBuild& build, const std::string& parent, std::string_view text,
+                               const char* variable, bool value,
+                               std::function<bool(bool wanted)> toggle);
+
 // The one tooltip: a borderless topmost window hanging from a widget's lower-left corner.
 class Tooltip {
 public:
