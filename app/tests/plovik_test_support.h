@@ -21,6 +21,7 @@ struct PlovikTestAccess {
     static auto& clipboard(Plovik& p) { return p.clipboard; }
     static ClipboardCleanup& cleanup(Plovik& p) { return *p.clipboard.cleanup; }
     static tk::TkInterp& root(Plovik& p) { return *p.root; }
+    static SettingsWindow* window(Plovik& p) { return p.window.get(); }
     static CaptureWorker& worker(Plovik& p) { return *p.worker; }
     static const std::atomic<bool>& shutting_down(Plovik& p) { return p.shutting_down; }
     static bool& tray_started(Plovik& p) { return p.tray_started; }
