@@ -135,6 +135,15 @@ void button(DWORD flag) {
     testing::send_mouse(flag);
 }
 
+// A button at `at`: the event carries its own position, which a late echo of an earlier
+// pointer position cannot change (one was seen to put the press where the pointer had been
+// a move before, under load).
+void button_at(DWORD flag, POINT at) {
+    SetCursorPos(at.x, at.y);
+    testing::send_mouse(flag | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_VIRTUALDESK,
+                        at);
+}
+
 // Every RGB value halved, rounded down: the shade over the frozen screen.
 Image halved(const Image& image) {
     Image out = image;
@@ -362,7 +371,8 @@ public:
 
     void drag(POINT from, POINT to) {
         point_at(from.x, from.y);
-        button(MOUSEEVENTF_LEFTDOWN);
+        button_at(MOUSEEVENTF_LEFTDOWN, from);
+        dragged_to_ = to;
         std::this_thread::sleep_for(50ms);
         point_at(to.x, to.y);
         std::this_thread::sleep_for(80ms); // the repaint runs 8 ms after the move
@@ -370,6 +380,8 @@ public:
             point_at(to.x, to.y);
         }
     }
+    // Ends the drag where it went.
+    void release() { button_at(MOUSEEVENTF_LEFTUP, dragged_to_); }
 
     // Whether the BLUE `window` has reached the screen, corner to corner.
     ::testing::AssertionResult shows(const testing::ColourWindow& window) const {
@@ -404,7 +416,7 @@ public:
     // Releases the left button: the overlay goes and the clipboard holds `pixels` as CF_DIB.
     void expect_release_copies(const Image& pixels) {
         const DWORD sequence = GetClipboardSequenceNumber();
-        button(MOUSEEVENTF_LEFTUP);
+        release();
         EXPECT_TRUE(overlay_gone());
         const auto dib = copied_after(sequence);
         ASSERT_TRUE(dib) << "nothing was copied";
@@ -451,6 +463,7 @@ public:
     static std::unique_ptr<testing::ChildProcess> program_;
     static bool ready_;
     ScreenBounds screen_;
+    POINT dragged_to_{};
     testing::TestWindow window_; // opens the clipboard for the reads
 };
 std::unique_ptr<testing::TempFolder> CaptureRoad::folder_;
@@ -540,12 +553,12 @@ TEST_F(CaptureRoad, EveryCancelLeavesNothingCopiedAndTheNextKeyStartsAgain) {
         {"a drag 4 pixels wide",
          [](CaptureRoad& t) {
              t.drag({100, 100}, {104, 300});
-             button(MOUSEEVENTF_LEFTUP);
+             t.release();
          }},
         {"a drag 4 pixels high",
          [](CaptureRoad& t) {
              t.drag({100, 100}, {300, 104});
-             button(MOUSEEVENTF_LEFTUP);
+             t.release();
          }},
         {"Alt+F4",
          [](CaptureRoad&) {
@@ -571,7 +584,7 @@ TEST_F(CaptureRoad, EveryCancelLeavesNothingCopiedAndTheNextKeyStartsAgain) {
     const DWORD sequence = GetClipboardSequenceNumber();
     ASSERT_TRUE(start_capture(before));
     drag({100, 100}, {105, 105});
-    button(MOUSEEVENTF_LEFTUP);
+    release();
     EXPECT_TRUE(overlay_gone());
     const auto dib = copied_after(sequence);
     ASSERT_TRUE(dib);
@@ -585,7 +598,7 @@ TEST_F(CaptureRoad, AProgramHoldingTheClipboardOpenGivesOneBoxAndTheNextCaptureW
         testing::ClipboardHeldOpen held;
         ASSERT_TRUE(start_capture(before));
         drag({200, 200}, {260, 240});
-        button(MOUSEEVENTF_LEFTUP);
+        release();
         EXPECT_TRUE(overlay_gone());
         EXPECT_TRUE(eventually([&] { return boxes.boxes_seen() > 0; }, 20s)) << "no error box";
     }
@@ -598,7 +611,7 @@ TEST_F(CaptureRoad, AProgramHoldingTheClipboardOpenGivesOneBoxAndTheNextCaptureW
     const DWORD sequence = GetClipboardSequenceNumber();
     ASSERT_TRUE(start_capture(now)) << "busy was left set after the failed copy";
     drag({200, 200}, {260, 240});
-    button(MOUSEEVENTF_LEFTUP);
+    release();
     const auto dib = copied_after(sequence);
     ASSERT_TRUE(dib);
     EXPECT_TRUE(testing::same_pixels(dib_to_image(*dib), crop(now, {200, 200, 260, 240})));
