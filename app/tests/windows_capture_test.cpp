@@ -2,6 +2,10 @@
 // user would drive it: a saved Print Screen binding, keys and pointer by SendInput, the
 // screen read back with the screen grabber and the clipboard with the CF_DIB reader. One
 // program start serves every test of the suite, in order.
+//
+// The suite also runs in sessions made for one case each (see app/CMakeLists.txt), which say
+// what they are through variables: VANTREL_EXPECT_SCREEN "x,y,width,height" for a monitor left
+// of the primary, VANTREL_EXPECT_SCALE for the interface scale (1.5 at 144 dots per inch).
 #include "capture/windows_dpi.h"
 #include "capture/windows_screen_grabber.h"
 #include "common/program_dir.h"
@@ -18,6 +22,9 @@
 #include "tests/support/windows_tray_probe.h"
 
 #include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
@@ -36,6 +43,36 @@ using namespace std::chrono_literals;
 using testing::eventually;
 
 constexpr Color RING{255, 179, 0, 255};
+constexpr Color BLUE{20, 40, 220, 255};
+
+// The interface scale the session was made with.
+double expected_scale() {
+    const char* value = std::getenv("VANTREL_EXPECT_SCALE");
+    return value ? std::atof(value) : 1.0;
+}
+
+// A length of the overlay's layout in this session's pixels.
+int scaled(int length) {
+    return static_cast<int>(std::lround(length * expected_scale()));
+}
+
+// The virtual screen the session was made with, if it says.
+std::optional<ScreenBounds> expected_screen() {
+    const char* value = std::getenv("VANTREL_EXPECT_SCREEN");
+    ScreenBounds b{};
+    if (!value || std::sscanf(value, "%d,%d,%d,%d", &b.x, &b.y, &b.width, &b.height) != 4) {
+        return std::nullopt;
+    }
+    return b;
+}
+
+// A file name for a picture of the screen, one per kind of session (they run side by side).
+std::string picture(const std::string& name) {
+    const char* kind = expected_scale() != 1.0 ? "_scaled"
+                       : expected_screen()     ? "_two_monitors"
+                                               : "";
+    return name + kind + ".png";
+}
 
 fs::path built_program_dir() {
     return program_dir().parent_path() / "bin";
@@ -77,7 +114,8 @@ bool pointer_is_at(int x, int y) {
 void point_at(int x, int y) {
     for (int attempt = 0; attempt < 5; ++attempt) {
         SetCursorPos(x, y); // first: after the input the position has not changed
-        testing::send_mouse(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, {x, y});
+        testing::send_mouse(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_VIRTUALDESK,
+                            {x, y});
         bool stayed = eventually([&] { return pointer_is_at(x, y); }, 500ms);
         for (int i = 0; i < 15 && stayed; ++i) { // past those 100 ms
             std::this_thread::sleep_for(10ms);
@@ -97,12 +135,37 @@ void button(DWORD flag) {
     testing::send_mouse(flag);
 }
 
+// A button at `at`: the event carries its own position, which a late echo of an earlier
+// pointer position cannot change (one was seen to put the press where the pointer had been
+// a move before, under load).
+void button_at(DWORD flag, POINT at) {
+    SetCursorPos(at.x, at.y);
+    testing::send_mouse(flag | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_VIRTUALDESK,
+                        at);
+}
+
 // Every RGB value halved, rounded down: the shade over the frozen screen.
 Image halved(const Image& image) {
     Image out = image;
     std::uint8_t* p = out.mutable_data();
     for (std::size_t i = 0; i < out.size_bytes(); ++i) {
         p[i] = static_cast<std::uint8_t>(p[i] / 2);
+    }
+    return out;
+}
+
+// The overlay over `frozen` with the selection `s` (image pixels): shaded, the selection
+// unshaded inside a one-pixel ring.
+Image with_selection(const Image& frozen, const PixelBox& s) {
+    Image out = halved(frozen);
+    paste(out, crop(frozen, s), s.left, s.top);
+    for (int x = s.left - 1; x <= s.right; ++x) {
+        out.set_pixel(x, s.top - 1, RING);
+        out.set_pixel(x, s.bottom, RING);
+    }
+    for (int y = s.top - 1; y <= s.bottom; ++y) {
+        out.set_pixel(s.left - 1, y, RING);
+        out.set_pixel(s.right, y, RING);
     }
     return out;
 }
@@ -144,15 +207,22 @@ public:
     static void SetUpTestSuite() {
         enable_dpi_awareness(); // screen reads in physical pixels, like the program's
         folder_ = std::make_unique<testing::TempFolder>();
-        // Running once its tray icon shows: the listeners started before it. Watched on the
-        // screen, not by hovering, whose tooltip would come back into later grabs.
+        // Running once its tray icon shows: the listeners started before it. In Wine's virtual
+        // desktop, watched on the taskbar's screen, not by hovering, whose tooltip would come
+        // back into later grabs; without one (two monitors), Wine shows its own tray window
+        // with the first icon.
         const RECT cell = testing::first_icon_cell();
         const ScreenBounds icon{cell.left, cell.top, cell.right - cell.left,
                                 cell.bottom - cell.top};
         const Image empty = grab_screen(icon);
         program_ = std::make_unique<testing::ChildProcess>(portable_copy(folder_->path()),
                                                            std::vector<std::string>{});
-        ready_ = eventually([&] { return compare(grab_screen(icon), empty).count > 0; }, 30s);
+        ready_ = eventually(
+            [&] {
+                return !testing::visible_windows(L"__winex11_standalone_tray").empty() ||
+                       compare(grab_screen(icon), empty).count > 0;
+            },
+            30s);
         // The settings window opens at every start; closed, it hides while the tray runs, so
         // the screen under the captures is the desktop alone, as for a capture from the tray.
         if (ready_) {
@@ -160,10 +230,23 @@ public:
             // Closed before the program has handled its tray's "ready", the window would end
             // the program (no tray icon as far as it knows yet).
             std::this_thread::sleep_for(1500ms);
+            RECT place{};
             if (HWND settings = program_window()) {
+                GetWindowRect(settings, &place);
                 PostMessageW(settings, WM_CLOSE, 0, 0);
             }
-            ready_ = eventually([&] { return !program_window(); }, 10s);
+            // Without a virtual desktop, screen reads go on showing the window for a second
+            // or two after it has gone: wait until its place shows the plain desktop again
+            // (its upper half, clear of the taskbar).
+            const ScreenBounds where{place.left, place.top, place.right - place.left,
+                                     (place.bottom - place.top) / 2};
+            ready_ = eventually([&] { return !program_window(); }, 10s) &&
+                     (where.width <= 0 || eventually([&] {
+                          const Image left = grab_screen(where);
+                          return compare(left, Image(left.mode(), left.width(), left.height(),
+                                                     left.pixel(0, 0)))
+                                     .count == 0;
+                      }));
         }
         std::this_thread::sleep_for(500ms); // the screen is still from here on
     }
@@ -174,8 +257,11 @@ public:
 
     void SetUp() override {
         ASSERT_TRUE(program_ && program_->running()) << "the program is not running";
-        ASSERT_TRUE(ready_) << "the program's tray icon never showed";
+        ASSERT_TRUE(ready_) << "the program never got ready: no tray icon, or its window stayed";
         screen_ = virtual_screen();
+        if (const auto expected = expected_screen()) {
+            ASSERT_EQ(screen_, *expected) << "the session's monitors are not the expected ones";
+        }
         point_at(screen_.width / 2, screen_.height / 2);
     }
     void TearDown() override {
@@ -191,7 +277,23 @@ public:
         }
     }
 
-    Image screen() const { return grab_screen(screen_); }
+    // The whole virtual screen, once the test's own windows have painted.
+    Image screen() const {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            DispatchMessageW(&msg);
+        }
+        return grab_screen(screen_);
+    }
+
+    ::testing::AssertionResult screen_is_back(const Image& before) const {
+        Mismatch seen;
+        if (eventually([&] { return (seen = compare(screen(), before)).count == 0; })) {
+            return ::testing::AssertionSuccess();
+        }
+        return ::testing::AssertionFailure() << "the screen is not back as it was: " << seen.count
+                                             << " pixels differ:" << seen.first;
+    }
 
     // A visible top-level window of the program that is not the overlay: the settings window.
     static HWND program_window() {
@@ -254,7 +356,7 @@ public:
             }
             std::this_thread::sleep_for(20ms);
         }
-        save_png(screen(), "capture_not_shaded.png"); // what the screen showed instead
+        save_png(screen(), picture("capture_not_shaded")); // what the screen showed instead
         return ::testing::AssertionFailure()
                << (overlay() ? "the overlay is not the shaded screen:" + last.first
                              : std::string("no overlay"));
@@ -269,13 +371,60 @@ public:
 
     void drag(POINT from, POINT to) {
         point_at(from.x, from.y);
-        button(MOUSEEVENTF_LEFTDOWN);
+        button_at(MOUSEEVENTF_LEFTDOWN, from);
+        dragged_to_ = to;
         std::this_thread::sleep_for(50ms);
         point_at(to.x, to.y);
         std::this_thread::sleep_for(80ms); // the repaint runs 8 ms after the move
         if (!pointer_is_at(to.x, to.y)) {
             point_at(to.x, to.y);
         }
+    }
+    // Ends the drag where it went.
+    void release() { button_at(MOUSEEVENTF_LEFTUP, dragged_to_); }
+
+    // Whether the BLUE `window` has reached the screen, corner to corner.
+    ::testing::AssertionResult shows(const testing::ColourWindow& window) const {
+        RECT r{};
+        GetWindowRect(window.get(), &r);
+        if (eventually([&] {
+                return grab_screen({r.left, r.top, 1, 1}).pixel(0, 0) == BLUE &&
+                       grab_screen({r.right - 1, r.bottom - 1, 1, 1}).pixel(0, 0) == BLUE;
+            })) {
+            return ::testing::AssertionSuccess();
+        }
+        return ::testing::AssertionFailure() << "the test's window does not show";
+    }
+
+    // Waits until the screen shows `expected` outside `label` with the pointer resting at
+    // `pointer` (screen pixels).
+    ::testing::AssertionResult shows_selection(const Image& expected, const RECT& label,
+                                               POINT pointer) {
+        Mismatch seen;
+        if (eventually([&] {
+                if (!pointer_is_at(pointer.x, pointer.y)) {
+                    point_at(pointer.x, pointer.y); // an echo moved it: the selection follows
+                }
+                return (seen = compare(screen(), expected, label)).count == 0;
+            })) {
+            return ::testing::AssertionSuccess();
+        }
+        save_png(screen(), picture("capture_selection_not_shown"));
+        return ::testing::AssertionFailure() << seen.count << " pixels differ:" << seen.first;
+    }
+
+    // Releases the left button: the overlay goes and the clipboard holds `pixels` as CF_DIB.
+    void expect_release_copies(const Image& pixels) {
+        const DWORD sequence = GetClipboardSequenceNumber();
+        release();
+        EXPECT_TRUE(overlay_gone());
+        const auto dib = copied_after(sequence);
+        ASSERT_TRUE(dib) << "nothing was copied";
+        const Bytes want = image_to_dib(pixels);
+        ASSERT_GE(dib->size(), want.size());
+        EXPECT_TRUE(std::equal(want.begin(), want.end(), dib->begin()))
+            << "the clipboard's bitmap is not the pixels under the selection";
+        EXPECT_TRUE(testing::same_pixels(dib_to_image(*dib), pixels));
     }
 
     // The clipboard's CF_DIB bytes, read with this process's own window.
@@ -314,57 +463,79 @@ public:
     static std::unique_ptr<testing::ChildProcess> program_;
     static bool ready_;
     ScreenBounds screen_;
+    POINT dragged_to_{};
     testing::TestWindow window_; // opens the clipboard for the reads
 };
 std::unique_ptr<testing::TempFolder> CaptureRoad::folder_;
 std::unique_ptr<testing::ChildProcess> CaptureRoad::program_;
 bool CaptureRoad::ready_ = false;
 
+// Also at 150% scaling: the pointer, the grab and the crop are in physical pixels, and the
+// label's font and spacing grow with the interface.
 TEST_F(CaptureRoad, KeyShowsTheShadeADragShowsTheSelectionAndTheReleaseCopiesIt) {
+    // Across the selection's right and bottom edges, so that a crop off by a pixel, or of
+    // logical rather than physical pixels, shows. Owned by the test's hidden window, it has no
+    // taskbar button, whose look would change as the focus moves.
+    testing::ColourWindow mark({150, 130, 260, 330}, BLUE, window_.get());
+    ASSERT_TRUE(shows(mark));
     const Image before = screen();
     ASSERT_TRUE(start_capture(before));
 
     drag({100, 100}, {300, 300});
-    Image expected = halved(before);
-    paste(expected, crop(before, {100, 100, 300, 300}), 100, 100);
-    for (int i = 99; i <= 300; ++i) {
-        for (const auto& [x, y] :
-             {std::pair{99, i}, std::pair{300, i}, std::pair{i, 99}, std::pair{i, 300}}) {
-            expected.set_pixel(x, y, RING);
-        }
-    }
-    // The size label sits 24 pixels above the selection, at its left edge.
-    const RECT label{100, 76, 220, 99};
-    Mismatch seen;
-    EXPECT_TRUE(eventually([&] {
-        if (!pointer_is_at(300, 300)) {
-            point_at(300, 300); // an echo moved it: the selection follows it back
-        }
-        return (seen = compare(screen(), expected, label)).count == 0;
-    })) << seen.count
-        << " pixels differ:" << seen.first;
+    // The size label sits _px(24) above the selection, at its left edge.
+    const RECT label{100, 100 - scaled(24), 100 + scaled(120), 99};
+    EXPECT_TRUE(shows_selection(with_selection(before, {100, 100, 300, 300}), label, {300, 300}));
     const Image shown_now = screen();
-    save_png(shown_now, "capture_overlay.png"); // for a person to look at
+    save_png(shown_now, picture("capture_overlay")); // for a person to look at
+    // What the label drew: its black background from its corner, ending above the ring, as
+    // tall as its scaled caption font (11 pixels at 100%) with the text in white.
+    const Image shaded = halved(before);
+    RECT drawn{label.right, label.bottom, label.left, label.top};
     int white = 0;
     for (int y = label.top; y < label.bottom; ++y) {
         for (int x = label.left; x < label.right; ++x) {
             const Color c = shown_now.pixel(x, y);
+            if (!(c == shaded.pixel(x, y))) {
+                drawn = {std::min<LONG>(drawn.left, x), std::min<LONG>(drawn.top, y),
+                         std::max<LONG>(drawn.right, x + 1), std::max<LONG>(drawn.bottom, y + 1)};
+            }
             white += c.r > 200 && c.g > 200 && c.b > 200;
         }
     }
+    EXPECT_EQ(drawn.left, label.left);
+    EXPECT_EQ(drawn.top, label.top);
+    EXPECT_GE(drawn.bottom - drawn.top, scaled(11)) << "the label's font is not scaled";
+    EXPECT_LT(drawn.bottom - drawn.top, scaled(22)) << "the label is taller than its font needs";
     EXPECT_GT(white, 10) << "no label text above the selection";
 
-    const DWORD sequence = GetClipboardSequenceNumber();
-    button(MOUSEEVENTF_LEFTUP);
-    EXPECT_TRUE(overlay_gone());
-    const auto dib = copied_after(sequence);
-    ASSERT_TRUE(dib) << "nothing was copied";
-    const Bytes want = image_to_dib(crop(before, {100, 100, 300, 300}));
-    ASSERT_GE(dib->size(), want.size());
-    EXPECT_TRUE(std::equal(want.begin(), want.end(), dib->begin()))
-        << "the clipboard's bitmap is not the 200x200 pixels under the selection";
-    EXPECT_TRUE(testing::same_pixels(dib_to_image(*dib), crop(before, {100, 100, 300, 300})));
-    EXPECT_EQ(compare(screen(), before).count, 0) << "the screen is not back as it was";
+    expect_release_copies(crop(before, {100, 100, 300, 300}));
+    EXPECT_TRUE(screen_is_back(before));
+}
+
+// With a monitor left of the primary the overlay is placed at the virtual screen's negative
+// corner, covering both, and a selection across the seam copies from both.
+TEST_F(CaptureRoad, WithAMonitorLeftOfThePrimaryASelectionAcrossTheSeamCopiesBothSides) {
+    if (screen_.x >= 0) {
+        GTEST_SKIP() << "no monitor left of the primary in this session";
+    }
+    testing::ColourWindow mark({-60, 150, 40, 250}, BLUE, window_.get()); // across the seam
+    ASSERT_TRUE(shows(mark));
+    const Image before = screen();
+    ASSERT_TRUE(start_capture(before));
+    RECT placed{};
+    GetWindowRect(overlay(), &placed);
+    EXPECT_EQ(placed.left, screen_.x);
+    EXPECT_EQ(placed.top, screen_.y);
+
+    drag({-100, 100}, {100, 300});
+    const PixelBox selection{-100 - screen_.x, 100 - screen_.y, 100 - screen_.x, 300 - screen_.y};
+    const RECT label{selection.left, selection.top - scaled(24), selection.left + scaled(120),
+                     selection.top - 1};
+    EXPECT_TRUE(shows_selection(with_selection(before, selection), label, {100, 300}));
+    save_png(screen(), picture("capture_overlay")); // for a person to look at
+
+    expect_release_copies(crop(before, selection));
+    EXPECT_TRUE(screen_is_back(before));
 }
 
 TEST_F(CaptureRoad, EveryCancelLeavesNothingCopiedAndTheNextKeyStartsAgain) {
@@ -382,12 +553,12 @@ TEST_F(CaptureRoad, EveryCancelLeavesNothingCopiedAndTheNextKeyStartsAgain) {
         {"a drag 4 pixels wide",
          [](CaptureRoad& t) {
              t.drag({100, 100}, {104, 300});
-             button(MOUSEEVENTF_LEFTUP);
+             t.release();
          }},
         {"a drag 4 pixels high",
          [](CaptureRoad& t) {
              t.drag({100, 100}, {300, 104});
-             button(MOUSEEVENTF_LEFTUP);
+             t.release();
          }},
         {"Alt+F4",
          [](CaptureRoad&) {
@@ -413,7 +584,7 @@ TEST_F(CaptureRoad, EveryCancelLeavesNothingCopiedAndTheNextKeyStartsAgain) {
     const DWORD sequence = GetClipboardSequenceNumber();
     ASSERT_TRUE(start_capture(before));
     drag({100, 100}, {105, 105});
-    button(MOUSEEVENTF_LEFTUP);
+    release();
     EXPECT_TRUE(overlay_gone());
     const auto dib = copied_after(sequence);
     ASSERT_TRUE(dib);
@@ -427,7 +598,7 @@ TEST_F(CaptureRoad, AProgramHoldingTheClipboardOpenGivesOneBoxAndTheNextCaptureW
         testing::ClipboardHeldOpen held;
         ASSERT_TRUE(start_capture(before));
         drag({200, 200}, {260, 240});
-        button(MOUSEEVENTF_LEFTUP);
+        release();
         EXPECT_TRUE(overlay_gone());
         EXPECT_TRUE(eventually([&] { return boxes.boxes_seen() > 0; }, 20s)) << "no error box";
     }
@@ -440,7 +611,7 @@ TEST_F(CaptureRoad, AProgramHoldingTheClipboardOpenGivesOneBoxAndTheNextCaptureW
     const DWORD sequence = GetClipboardSequenceNumber();
     ASSERT_TRUE(start_capture(now)) << "busy was left set after the failed copy";
     drag({200, 200}, {260, 240});
-    button(MOUSEEVENTF_LEFTUP);
+    release();
     const auto dib = copied_after(sequence);
     ASSERT_TRUE(dib);
     EXPECT_TRUE(testing::same_pixels(dib_to_image(*dib), crop(now, {200, 200, 260, 240})));

@@ -2,9 +2,12 @@
 
 namespace vantrel::testing {
 
-TestWindow::TestWindow(RECT rect, MessageWindow::Handler handler)
+TestWindow::TestWindow(RECT rect, MessageWindow::Handler handler, HWND owner)
     : window_(L"Vantrel.TestWindow", MessageWindow::Kind::top_level, std::move(handler), {},
               L"vantrel test window") {
+    if (owner) {
+        SetWindowLongPtrW(window_.get(), GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(owner));
+    }
     if (!IsRectEmpty(&rect)) {
         SetWindowPos(window_.get(), HWND_TOPMOST, rect.left, rect.top, rect.right - rect.left,
                      rect.bottom - rect.top, SWP_SHOWWINDOW | SWP_NOACTIVATE);
@@ -12,17 +15,19 @@ TestWindow::TestWindow(RECT rect, MessageWindow::Handler handler)
     }
 }
 
-ColourWindow::ColourWindow(RECT rect, Color colour)
+ColourWindow::ColourWindow(RECT rect, Color colour, HWND owner)
     : brush_(CreateSolidBrush(RGB(colour.r, colour.g, colour.b))),
-      window_(rect,
-              [this](HWND hwnd, UINT message, WPARAM wparam, LPARAM) -> std::optional<LRESULT> {
-                  if (message != WM_ERASEBKGND) {
-                      return std::nullopt;
-                  }
-                  RECT client{};
-                  GetClientRect(hwnd, &client);
-                  FillRect(reinterpret_cast<HDC>(wparam), &client, brush_.get());
-                  return 1;
-              }) {}
+      window_(
+          rect,
+          [this](HWND hwnd, UINT message, WPARAM wparam, LPARAM) -> std::optional<LRESULT> {
+              if (message != WM_ERASEBKGND) {
+                  return std::nullopt;
+              }
+              RECT client{};
+              GetClientRect(hwnd, &client);
+              FillRect(reinterpret_cast<HDC>(wparam), &client, brush_.get());
+              return 1;
+          },
+          owner) {}
 
 } // namespace vantrel::testing

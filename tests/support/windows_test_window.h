@@ -10,8 +10,9 @@ namespace vantrel::testing {
 class TestWindow {
 public:
     // Hidden when `rect` is empty; otherwise shown at `rect` (screen coordinates), above
-    // every other window, without taking the focus. Its messages go to `handler`.
-    explicit TestWindow(RECT rect = {}, MessageWindow::Handler handler = {});
+    // every other window, without taking the focus. Its messages go to `handler`. A window
+    // with an `owner` gets no button on the taskbar of Wine's desktop.
+    explicit TestWindow(RECT rect = {}, MessageWindow::Handler handler = {}, HWND owner = nullptr);
 
     HWND get() const noexcept { return window_.get(); }
 
@@ -22,7 +23,7 @@ private:
 // A borderless topmost window filled with one colour, at `rect` of the screen.
 class ColourWindow {
 public:
-    ColourWindow(RECT rect, Color colour);
+    ColourWindow(RECT rect, Color colour, HWND owner = nullptr);
     HWND get() const noexcept { return window_.get(); }
 
 private:

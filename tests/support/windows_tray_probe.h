@@ -29,8 +29,9 @@ bool eventually(Done done, std::chrono::milliseconds limit = std::chrono::millis
 RECT first_icon_cell();
 POINT centre(const RECT& r);
 
-// One injected mouse event; `at` is used with MOUSEEVENTF_ABSOLUTE. Fails the test when the
-// input is refused.
+// One injected mouse event; `at` (screen pixels) is used with MOUSEEVENTF_ABSOLUTE, and may
+// lie off the primary monitor with MOUSEEVENTF_VIRTUALDESK. Fails the test when the input is
+// refused.
 void send_mouse(DWORD flags, POINT at = {});
 void move_to(POINT at);
 
