@@ -5,10 +5,10 @@
 // - what it accepts is an RGB image no larger than the bytes can hold, and written again as
 //   CF_DIB it reads back the same;
 // - every image that image_to_dib writes, of either mode, reads back with the same colours.
-#include "image/dib.h"
 #include "common/errors.h"
 #include "fuzz/fuzz_check.h"
 #include "image/bmp.h"
+#include "image/dib.h"
 
 #include <cstdint>
 #include <span>
