@@ -10,6 +10,7 @@
 #include "tests/support/error_box.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_images.h"
+#include "tests/support/windows_test_window.h"
 #include "ui/collection_layout.h"
 #include "ui/page_texts.h"
 
@@ -134,17 +135,7 @@ public:
     VisibleWindowWatch()
         : thread_([this] {
               while (!stop_) {
-                  int count = 0;
-                  EnumWindows(
-                      [](HWND hwnd, LPARAM data) -> BOOL {
-                          DWORD pid = 0;
-                          GetWindowThreadProcessId(hwnd, &pid);
-                          if (pid == GetCurrentProcessId() && IsWindowVisible(hwnd)) {
-                              ++*reinterpret_cast<int*>(data);
-                          }
-                          return TRUE;
-                      },
-                      reinterpret_cast<LPARAM>(&count));
+                  const int count = testing::visible_windows_of_this_process();
                   most_ = std::max(most_.load(), count);
                   ++looks_;
               }

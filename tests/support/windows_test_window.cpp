@@ -30,4 +30,19 @@ ColourWindow::ColourWindow(RECT rect, Color colour, HWND owner)
           },
           owner) {}
 
+int visible_windows_of_this_process() {
+    int count = 0;
+    EnumWindows(
+        [](HWND hwnd, LPARAM data) -> BOOL {
+            DWORD pid = 0;
+            GetWindowThreadProcessId(hwnd, &pid);
+            if (pid == GetCurrentProcessId() && IsWindowVisible(hwnd)) {
+                ++*reinterpret_cast<int*>(data);
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&count));
+    return count;
+}
+
 } // namespace vantrel::testing

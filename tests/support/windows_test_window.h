@@ -31,4 +31,7 @@ private:
     TestWindow window_; // after the brush it paints with
 };
 
+// How many top-level windows of this process are visible now.
+int visible_windows_of_this_process();
+
 } // namespace vantrel::testing

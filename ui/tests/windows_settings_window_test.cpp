@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/windows_test_window.h"
+
 #include <chrono>
 #include <fstream>
 #include <thread>
@@ -75,21 +77,7 @@ protected:
     // A widget's text colour as the screen shows it.
     static Color screen_pixel(int x, int y) { return grab_screen({x, y, 1, 1}).pixel(0, 0); }
 
-    // The visible top-level windows of this process.
-    static int visible_windows() {
-        int count = 0;
-        EnumWindows(
-            [](HWND hwnd, LPARAM data) -> BOOL {
-                DWORD pid = 0;
-                GetWindowThreadProcessId(hwnd, &pid);
-                if (pid == GetCurrentProcessId() && IsWindowVisible(hwnd)) {
-                    ++*reinterpret_cast<int*>(data);
-                }
-                return TRUE;
-            },
-            reinterpret_cast<LPARAM>(&count));
-        return count;
-    }
+    static int visible_windows() { return testing::visible_windows_of_this_process(); }
 
     static std::unique_ptr<tk::TkInterp> tk_;
     std::unique_ptr<FakeWindowHost> host_;
