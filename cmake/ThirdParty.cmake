@@ -49,23 +49,6 @@ if(WIN32)
             ${VANTREL_TCLTK_DIR}/rc/tk_base.rc ${VANTREL_TK_RESOURCES}
     DEPENDS ${VANTREL_TCLTK_DIR}/rc/tk_base.rc VERBATIM)
   add_custom_target(vantrel_tk_resources DEPENDS ${VANTREL_TK_RESOURCES})
-  # The script libraries ship beside the program, in lib/. The copy runs again only when a
-  # file of the cache is newer than the stamp, or a copied file is gone.
-  file(GLOB_RECURSE tcltk_scripts LIST_DIRECTORIES false
-       RELATIVE ${VANTREL_TCLTK_DIR}/lib ${VANTREL_TCLTK_DIR}/lib/tcl8.6/*
-       ${VANTREL_TCLTK_DIR}/lib/tk8.6/*)
-  list(TRANSFORM tcltk_scripts PREPEND ${VANTREL_TCLTK_DIR}/lib/ OUTPUT_VARIABLE tcltk_sources)
-  list(TRANSFORM tcltk_scripts PREPEND ${VANTREL_OUTPUT_DIR}/lib/ OUTPUT_VARIABLE tcltk_copies)
-  set(tcltk_stamp ${CMAKE_BINARY_DIR}/tcltk_library.stamp)
-  add_custom_command(OUTPUT ${tcltk_stamp}
-    BYPRODUCTS ${tcltk_copies}
-    COMMAND ${CMAKE_COMMAND} -E copy_directory ${VANTREL_TCLTK_DIR}/lib/tcl8.6
-            ${VANTREL_OUTPUT_DIR}/lib/tcl8.6
-    COMMAND ${CMAKE_COMMAND} -E copy_directory ${VANTREL_TCLTK_DIR}/lib/tk8.6
-            ${VANTREL_OUTPUT_DIR}/lib/tk8.6
-    COMMAND ${CMAKE_COMMAND} -E touch ${tcltk_stamp}
-    DEPENDS ${tcltk_sources}
-    COMMENT "Copying the Tcl/Tk script libraries beside the program" VERBATIM)
-  add_custom_target(vantrel_tcltk_library ALL DEPENDS ${tcltk_stamp})
+  include(${CMAKE_CURRENT_LIST_DIR}/TclTkLibrary.cmake)
   add_link_options(-static -static-libgcc -static-libstdc++)
 endif()
