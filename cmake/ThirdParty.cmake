@@ -41,11 +41,12 @@ if(WIN32)
     ${VANTREL_TCLTK_DIR}/lib/libtcl86.a ${VANTREL_TCLTK_DIR}/lib/libtclstub86.a
     netapi32 userenv ws2_32 gdi32 comdlg32 imm32 comctl32 shell32 uuid ole32 oleaut32
     advapi32 user32 kernel32)
-  # Tk's bitmaps and cursors must be linked in, or Tk aborts at start.
+  # Tk's bitmaps and cursors must be linked in, or Tk aborts at start. Its icon is left out:
+  # the program's own takes its name (app/resources/vantrel.rc.in).
   set(VANTREL_TK_RESOURCES ${CMAKE_BINARY_DIR}/tk_base.res.o)
   add_custom_command(OUTPUT ${VANTREL_TK_RESOURCES}
     COMMAND ${CMAKE_RC_COMPILER} -I ${VANTREL_TCLTK_DIR}/rc -I ${VANTREL_TCLTK_DIR}/rc/tk
-            -I ${VANTREL_TCLTK_DIR}/rc/tcl -DSTATIC_BUILD -O coff
+            -I ${VANTREL_TCLTK_DIR}/rc/tcl -DSTATIC_BUILD -DBASE_NO_TK_ICON -O coff
             ${VANTREL_TCLTK_DIR}/rc/tk_base.rc ${VANTREL_TK_RESOURCES}
     DEPENDS ${VANTREL_TCLTK_DIR}/rc/tk_base.rc VERBATIM)
   add_custom_target(vantrel_tk_resources DEPENDS ${VANTREL_TK_RESOURCES})
