@@ -1,6 +1,6 @@
 # The program's version and copyright, read from where the program and its licence state
-# them, for the resources and the release artefacts.
-include_guard(GLOBAL)
+# them, for the resources and the release artefacts. Cheap enough to read in every scope
+# that needs it.
 file(STRINGS ${CMAKE_SOURCE_DIR}/app/constants.h version_line REGEX "APP_VERSION = \"")
 if(NOT version_line MATCHES "\"([0-9]+)\\.([0-9]+)\\.([0-9]+)\"")
   message(FATAL_ERROR "no APP_VERSION = \"x.y.z\" in app/constants.h")
