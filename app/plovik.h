@@ -208,6 +208,8 @@ private:
     // before it exists.
     std::optional<std::string> _settings_window_state();
 
+    // One pass over the queue, run by the wake of a put; it drains everything, also what is
+    // put during the pass.
     void _pump();
     void _handle(const Event& event);
     void _handle_failure(const Event& event, const std::exception& error);
