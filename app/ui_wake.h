@@ -11,8 +11,8 @@ namespace vantrel {
 
 class UiWake {
 public:
-    // On the UI thread, whose event loop will run `on_wake`, once Tcl has started there. It runs where a Tcl timer would
-    // (also inside nested event loops), never inside another Tcl command.
+    // On the UI thread once Tcl has started there. Its event loop runs `on_wake` where it
+    // would run a Tcl timer: from the event loop, nested loops (a modal box) included.
     explicit UiWake(std::function<void()> on_wake);
     // On the UI thread, once every thread that wakes it has stopped: a wake not yet run is
     // dropped.
