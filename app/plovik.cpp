@@ -9,7 +9,7 @@
 #include "common/errors.h"
 #include "common/numbers.h"
 #include "common/path_text.h"
-#include "instance/windows_instance.h"
+#include "instance/instance_watch.h"
 #include "runtime/json_file.h"
 #include "selfcheck/report.h"
 #include "tray/icon_drawing.h"
@@ -24,7 +24,6 @@ namespace vantrel {
 
 namespace {
 
-constexpr int PUMP_PERIOD_MS = 12;
 constexpr int CLEANUP_TICK_MS = 1000;
 constexpr int SMOKE_REPORT_DELAY_MS = 500;
 constexpr int DEFAULT_ICON_SIZE = 64;
@@ -43,6 +42,8 @@ Plovik::Plovik(const Preferences& preferences_, WindowsInstance* instance_,
     worker = std::make_unique<CaptureWorker>();
 
     root = std::make_unique<tk::TkInterp>(here_ / "lib");
+    // Once Tcl has started; held in a member that outlives the root.
+    wake_ = std::make_unique<UiWake>([this] { _pump(); });
     root->set_error_reporter([](const std::string& report) { write_stderr(report); });
     root->call({"wm", "withdraw", "."});
 
@@ -60,8 +61,28 @@ Plovik::Plovik(const Preferences& preferences_, WindowsInstance* instance_,
     } catch (const std::exception&) {
         // A window without the drawn icon still works.
     }
-    pump_timer_ = root->schedule(PUMP_PERIOD_MS, [this] { _pump(); });
+    // From here on a put wakes the pump; until then nothing runs that puts.
+    events.set_wake([wake = wake_.get()] { wake->wake(); });
+    if (instance) {
+        // A failed wait is reported and the program goes on without requests of later
+        // starts: it stays usable, and the next start still finds it by its mutex.
+        instance_watch_ = std::make_unique<InstanceWatch>(
+            *instance,
+            [this](InstanceRequest request) {
+                if (request == InstanceRequest::settings) {
+                    ++activation_count; // before the post, so its handling sees it
+                    post(SettingsEvent{});
+                } else {
+                    post(QuitEvent{});
+                }
+            },
+            [](const std::string& error) {
+                print_line(handler_failure_line("instance poll", error));
+            });
+    }
 }
+
+Plovik::~Plovik() = default;
 
 void Plovik::_apply_palette() {
     look.palette = apply_palette(look.interface, look.theme);
@@ -176,31 +197,19 @@ void Plovik::_refresh(const HomeRefresh& refresh) {
 }
 
 void Plovik::_pump() {
-    if (shutting_down) {
+    // A pass runs when a put found the queue empty. A handler's nested event loop (a modal
+    // box) may see a wake: the running pass handles that record once the handler returns.
+    if (shutting_down || pumping_) {
         return;
     }
-    if (instance) {
-        // A failed poll is reported and the pump goes on: the program stays usable, and a
-        // later poll may succeed.
-        try {
-            for (const InstanceRequest request : instance->poll()) {
-                if (request == InstanceRequest::settings) {
-                    ++activation_count;
-                    post(SettingsEvent{});
-                } else {
-                    post(QuitEvent{});
-                }
-            }
-        } catch (const std::exception& error) {
-            print_line(handler_failure_line("instance poll", error.what()));
-        }
-    }
+    struct Pass {
+        bool& pumping;
+        explicit Pass(bool& flag) : pumping(flag) { pumping = true; }
+        ~Pass() { pumping = false; }
+    } pass(pumping_);
     drain_events(
         events, [this](const Event& event) { _handle(event); },
         [this](const Event& event, const std::exception& error) { _handle_failure(event, error); });
-    if (!shutting_down) {
-        pump_timer_ = root->schedule(PUMP_PERIOD_MS, [this] { _pump(); });
-    }
 }
 
 void Plovik::_handle_failure(const Event& event, const std::exception& error) {

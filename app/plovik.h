@@ -1,13 +1,15 @@
 #pragma once
 // The controller: owns the hidden Tk root and through it every window, all program state,
-// the event queue with its 12 ms pump, and the capture worker. Other threads only put event
-// records on the queue and read the atomic flags and the published binding.
+// the event queue with its pump, and the capture worker. Other threads only put event
+// records on the queue and read the atomic flags and the published binding. The pump sleeps
+// while the queue is empty: a put wakes the UI thread, so an idle program does not run.
 #include "app/capture_worker.h"
 #include "app/command_line.h"
 #include "app/event_queue.h"
 #include "app/events.h"
 #include "app/home_refresh.h"
 #include "app/plovik_window_host.h"
+#include "app/ui_wake.h"
 #include "binding/binding_model.h"
 #include "binding/input_listener.h"
 #include "capture/capture_rules.h"
@@ -35,6 +37,7 @@
 namespace vantrel {
 
 class WindowsInstance;
+class InstanceWatch;
 
 class Plovik {
 public:
@@ -46,7 +49,7 @@ public:
     Plovik& operator=(const Plovik&) = delete;
     // The rest of the teardown, in reverse member order: listeners, tray, the worker (its
     // running job finishes), the clipboard, the images, and last the root.
-    ~Plovik() = default;
+    ~Plovik();
 
     // Starts listeners, tray and window, runs the main loop; returns when `shutdown` has
     // ended it.
@@ -205,6 +208,8 @@ private:
     // before it exists.
     std::optional<std::string> _settings_window_state();
 
+    // One pass over the queue, run by the wake of a put; it drains everything, also what is
+    // put during the pass.
     void _pump();
     void _handle(const Event& event);
     void _handle_failure(const Event& event, const std::exception& error);
@@ -218,13 +223,20 @@ private:
     // Outlives every thread that posts: listeners, tray, worker jobs.
     EventQueue<Event> events;
     std::atomic<bool> shutting_down{false};
-    int activation_count = 0;
+    // Counted by the instance watch's thread as it posts the activation.
+    std::atomic<int> activation_count{0};
     bool tray_started = false;
     std::optional<std::string> runtime_error;
     BindingState binding;
+    // Runs the pump when a put finds the queue empty. It outlives everything that puts,
+    // the Tk root's callbacks included.
+    std::unique_ptr<UiWake> wake_;
     // Outlives every Tk object below it and, while the clipboard's owner is its window, the
     // clipboard.
     std::unique_ptr<tk::TkInterp> root;
+    bool pumping_ = false; // a pass is running: a nested event loop must not start another
+    // Posts the requests of later starts; its thread ends before the instance closes.
+    std::unique_ptr<InstanceWatch> instance_watch_;
     // Below the root: the overlay is a Tk window. Its grabber outlives the worker's jobs.
     CaptureState capture;
     Look look;
@@ -235,7 +247,6 @@ private:
     std::unique_ptr<WindowsTray> tray;
     std::unique_ptr<KeyboardListener> keyboard;
     std::unique_ptr<MouseListener> mouse;
-    tk::Timer pump_timer_;
     tk::Timer cleanup_timer_;
     std::vector<tk::Timer> smoke_timers_;
     // The settings window, built at its first opening and kept to the end; it goes before

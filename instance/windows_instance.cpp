@@ -131,6 +131,32 @@ std::vector<InstanceRequest> WindowsInstance::poll() {
     return requests;
 }
 
+std::vector<InstanceRequest> WindowsInstance::wait_for_requests(void* stop) {
+    const HANDLE waits[] = {static_cast<HANDLE>(stop), handle_of(handles_.get(), &Handles::quit),
+                            handle_of(handles_.get(), &Handles::activate)};
+    const DWORD result = WaitForMultipleObjects(3, waits, FALSE, INFINITE);
+    if (result == WAIT_FAILED) {
+        throw_last_error("Could not wait for " + name_ + " requests");
+    }
+    if (result == WAIT_OBJECT_0) {
+        return {};
+    }
+    // The wait took the event it reports; the other may be pending beside it, and a quit
+    // still comes first.
+    std::vector<InstanceRequest> requests;
+    if (result == WAIT_OBJECT_0 + 1) {
+        requests.push_back(InstanceRequest::quit);
+    } else if (try_wait(handle_of(handles_.get(), &Handles::quit), name_ + ".quit") ==
+               WAIT_OBJECT_0) {
+        requests.push_back(InstanceRequest::quit);
+    }
+    if (result == WAIT_OBJECT_0 + 2 || try_wait(handle_of(handles_.get(), &Handles::activate),
+                                                name_ + ".activate") == WAIT_OBJECT_0) {
+        requests.push_back(InstanceRequest::settings);
+    }
+    return requests;
+}
+
 void WindowsInstance::wait_for_exit(int timeout_ms) {
     // A second acquisition would count twice, and close releases only once.
     if (owns_mutex_) {

@@ -40,6 +40,11 @@ public:
     // several signals of one kind between two polls are one request.
     std::vector<InstanceRequest> poll();
 
+    // For a thread that waits for requests in place of polling: blocks until a request is
+    // pending or the event handle `stop` is signalled, then gives the pending requests in
+    // poll's order (none once `stop` is signalled). Throws SystemError when the wait fails.
+    std::vector<InstanceRequest> wait_for_requests(void* stop);
+
     // Waits until the primary has released the mutex (or died), then holds it. Throws
     // InstanceTimeout when `timeout_ms` pass first.
     void wait_for_exit(int timeout_ms = 15000);

@@ -1,7 +1,11 @@
 #include "app/event_pump.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <gtest/gtest.h>
+#include <mutex>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 namespace vantrel {
@@ -31,6 +35,62 @@ TEST(EventPump, OnePassHandlesEverythingAndGoesOnAfterAFailure) {
                                                  "posted during the pass"}));
     EXPECT_EQ(lines, (std::vector<std::string>{"Vantrel: boom failed: no such window"}));
     EXPECT_TRUE(events.empty());
+}
+
+TEST(EventQueue, OnlyThePutThatFindsTheQueueEmptyWakesAndItemsWaitingAtSetWakeDoToo) {
+    EventQueue<int> events;
+    events.put(1); // before any wake is set
+    int wakes = 0;
+    events.set_wake([&] { ++wakes; });
+    EXPECT_EQ(wakes, 1);
+    events.put(2);
+    EXPECT_EQ(wakes, 1); // the consumer is already on its way
+    while (events.try_take()) {
+    }
+    events.put(3);
+    events.put(4);
+    EXPECT_EQ(wakes, 2);
+}
+
+// A consumer that sleeps until woken and then drains until empty gets every item, whatever
+// the interleaving of the putting threads with its drain.
+TEST(EventQueue, ASleepingConsumerWokenByPutsMissesNothing) {
+    constexpr int THREADS = 4, EACH = 5000;
+    EventQueue<int> events;
+    std::mutex mutex;
+    std::condition_variable woken;
+    bool wake_pending = false;
+    events.set_wake([&] {
+        const std::lock_guard lock(mutex);
+        wake_pending = true;
+        woken.notify_one();
+    });
+    std::vector<std::thread> putters;
+    for (int t = 0; t < THREADS; ++t) {
+        putters.emplace_back([&] {
+            for (int i = 0; i < EACH; ++i) {
+                events.put(i);
+            }
+        });
+    }
+    int taken = 0;
+    bool missed = false;
+    while (taken < THREADS * EACH && !missed) {
+        {
+            std::unique_lock lock(mutex);
+            // A missed wake leaves items queued and the consumer asleep: the wait times out.
+            missed = !woken.wait_for(lock, std::chrono::seconds(10), [&] { return wake_pending; });
+            wake_pending = false;
+        }
+        while (events.try_take()) {
+            ++taken;
+        }
+    }
+    for (auto& putter : putters) {
+        putter.join();
+    }
+    EXPECT_FALSE(missed) << taken << " taken";
+    EXPECT_EQ(taken, THREADS * EACH);
 }
 
 } // namespace

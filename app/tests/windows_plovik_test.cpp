@@ -41,6 +41,33 @@ TEST_F(PlovikTest, QuitFromAnotherThreadEndsRunAndRecordsBehindItAreHandled) {
     EXPECT_EQ(binding_in_force(*plovik), Binding::key("f9"));
 }
 
+TEST_F(PlovikTest, ARecordPostedWhileAHandlersBoxIsOpenIsHandledOnceTheHandlerReturns) {
+    auto plovik = make();
+    // The box's own message loop sees the wake of a post from another thread; the record must
+    // wait for the handler that showed the box, and then be handled by the same pass.
+    std::atomic<bool> bound_while_open{false}, box_seen{false};
+    std::thread user([&] {
+        HWND box = nullptr;
+        for (int i = 0; i < 2000 && !(box = FindWindowW(L"#32770", L"Vantrel")); ++i) {
+            Sleep(10);
+        }
+        if (!box) {
+            return;
+        }
+        box_seen = true;
+        plovik->post(BoundEvent{Binding::key("f9"), std::nullopt});
+        Sleep(300); // time for the box's loop to have run a nested pass
+        bound_while_open = binding_in_force(*plovik).has_value();
+        PostMessageW(box, WM_COMMAND, IDOK, 0);
+    });
+    plovik->post(TrayErrorEvent{"the shell said no"}); // an ordinary run shows a box
+    run_loop_until(*plovik, [&] { return binding_in_force(*plovik).has_value(); });
+    user.join();
+    EXPECT_TRUE(box_seen);
+    EXPECT_FALSE(bound_while_open);
+    EXPECT_EQ(binding_in_force(*plovik), Binding::key("f9"));
+}
+
 TEST_F(PlovikTest, ShutdownRunsOnceAndCancelsQueuedJobsWhileTheRunningOneFinishes) {
     auto plovik = make(self_check(600));
 

@@ -253,6 +253,21 @@ TEST_F(InputListenerTest, CharactersFollowShiftCapsLockAndCtrl) {
     EXPECT_EQ(controller.keys(), expected);
 }
 
+TEST_F(InputListenerTest, AShiftReleasedWhileTheHookWasAwayIsNotHeldAnyMore) {
+    // Seen going down, then released while no hook listened: as after a switch to another
+    // desktop. (Wine lets go of a modifier that X does not hold, so a key held before the
+    // start cannot be shown here.)
+    send({key_input(VK_LSHIFT, false, false)});
+    wait_keys(1);
+    keyboard.stop();
+    send({key_input(VK_LSHIFT, false, true)});
+    settle();
+    keyboard.start();
+    tap('A');
+    wait_keys(2);
+    EXPECT_EQ(controller.keys(), (std::vector<Key>{{"shift_l", "", 0xA0}, {"", "a", 0x41}}));
+}
+
 TEST_F(InputListenerTest, RebindingTurnsTheNextPressIntoABinding) {
     controller.bind(Binding::key("print_screen"));
     controller.listening = true;

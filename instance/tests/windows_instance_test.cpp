@@ -1,12 +1,16 @@
 #include "common/errors.h"
 #include "common/program_dir.h"
 #include "common/windows_text.h"
+#include "instance/instance_watch.h"
 #include "instance/windows_instance.h"
 #include "tests/support/child_process.h"
 #include "tests/support/windows_named_event.h"
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <gtest/gtest.h>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -137,6 +141,49 @@ TEST(WindowsInstance, PollReportsEachPendingRequestOnceQuitFirst) {
         EXPECT_EQ(texts(primary.poll()), c.polled) << c.signals.size() << " signals";
         EXPECT_TRUE(primary.poll().empty());
     }
+}
+
+TEST(WindowsInstance, WatchHandsOverEachRequestAsItComesAndLeavesThemToPollOnceGone) {
+    const std::string name = test_name();
+    WindowsInstance primary(name);
+    ASSERT_TRUE(primary.primary());
+    std::mutex mutex;
+    std::condition_variable arrived;
+    std::vector<std::string> seen, failures;
+    {
+        InstanceWatch watch(
+            primary,
+            [&](InstanceRequest request) {
+                const std::lock_guard lock(mutex);
+                seen.emplace_back(request_text(request));
+                arrived.notify_all();
+            },
+            [&](const std::string& error) {
+                const std::lock_guard lock(mutex);
+                failures.push_back(error);
+            });
+        const struct {
+            const char* signal;
+            std::vector<std::string> seen;
+        } cases[] = {
+            {"signal", {"settings"}},
+            {"signal-quit", {"settings", "quit"}},
+            {"signal", {"settings", "quit", "settings"}},
+        };
+        for (const auto& c : cases) {
+            auto second = holder(name, {c.signal});
+            EXPECT_EQ(final_output(second), "secondary\nclosing\n");
+            std::unique_lock lock(mutex);
+            arrived.wait_for(lock, std::chrono::seconds(20),
+                             [&] { return seen.size() >= c.seen.size(); });
+            EXPECT_EQ(seen, c.seen);
+        }
+    }
+    EXPECT_TRUE(failures.empty());
+    // Gone: it takes no request any more, so the next one is still pending for a poll.
+    auto later = holder(name, {"signal"});
+    EXPECT_EQ(final_output(later), "secondary\nclosing\n");
+    EXPECT_EQ(texts(primary.poll()), std::vector<std::string>{"settings"});
 }
 
 TEST(WindowsInstance, WaitForExitTimesOutWhileThePrimaryHoldsOn) {
