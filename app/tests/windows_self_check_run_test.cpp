@@ -131,6 +131,10 @@ protected:
         }
         const auto last = report();
         EXPECT_TRUE(last) << "no report";
+        if (last) { // the run's own figures, for the log
+            std::printf("captureMetrics %s\n",
+                        last->value("captureMetrics", Json()).dump().c_str());
+        }
         return last.value_or(Json::object());
     }
 
@@ -279,6 +283,17 @@ TEST_F(SelfCheckRun, WithoutPictureFolderOnlyTheHoldEndsTheRun) {
         }
         EXPECT_NE(it->path().extension(), ".png") << it->path();
     }
+    expect_preferences_unchanged();
+}
+
+TEST_F(SelfCheckRun, HoldEndingInsideTheThemeLoopLeavesTheUsersTheme) {
+    // The theme pictures start after 1 s and take a few seconds: the hold ends among them.
+    seed_preferences(app_);
+    ChildProcess run = start(true, 3);
+    EXPECT_EQ(run.wait(30000), 0);
+    const auto r = report();
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->value("theme", ""), "light-gray");
     expect_preferences_unchanged();
 }
 
