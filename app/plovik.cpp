@@ -7,19 +7,17 @@
 #include "app/listener_decisions.h"
 #include "app/rebinding.h"
 #include "common/errors.h"
-#include "common/numbers.h"
 #include "common/path_text.h"
 #include "instance/windows_instance.h"
 #include "runtime/json_file.h"
 #include "selfcheck/check_steps.h"
+#include "selfcheck/hold_time.h"
 #include "selfcheck/report.h"
 #include "tray/icon_drawing.h"
 #include "ui/tk/image_photo.h"
 
 #include <process.h>
 
-#include <algorithm>
-#include <limits>
 #include <utility>
 
 namespace vantrel {
@@ -107,12 +105,7 @@ void Plovik::_start_listeners() {
 void Plovik::_schedule_smoke_timers() {
     smoke_timers_.push_back(
         root->schedule(SMOKE_REPORT_DELAY_MS, [this] { _write_smoke_report(); }));
-    // The command line lets any finite number through: a negative hold ends at once, and
-    // one beyond Tcl's timer range waits as long as Tcl can.
-    const double hold = std::clamp(smoke->smoke_hold_seconds * 1000.0, 0.0,
-                                   double(std::numeric_limits<int>::max()));
-    const auto hold_ms = static_cast<int>(round_half_even(hold));
-    smoke_timers_.push_back(root->schedule(hold_ms, [this] {
+    smoke_timers_.push_back(root->schedule(hold_milliseconds(smoke->smoke_hold_seconds), [this] {
         // A theme loop that the hold cut short gives the user's theme back first; the
         // program ends whatever that does.
         if (const auto theme = std::exchange(smoke_user_theme_, std::nullopt)) {

@@ -1,9 +1,11 @@
 #include "common/errors.h"
 #include "selfcheck/check_failure.h"
+#include "selfcheck/hold_time.h"
 #include "selfcheck/paint_timings.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <limits>
 #include <numeric>
 #include <random>
 #include <vector>
@@ -21,6 +23,19 @@ TEST(SelfCheckRules, RepaintSummaryTakesTheMiddlePairAndThe57thSmallestInAnyOrde
 
     EXPECT_THROW(summarize_paint_timings(std::vector<double>(59, 1.0)), ValueError);
     EXPECT_THROW(summarize_paint_timings({}), ValueError);
+}
+
+TEST(SelfCheckRules, HoldIsMillisecondsRoundedHalfToEvenWithinTheTimersRange) {
+    const struct {
+        double seconds;
+        int ms;
+    } cases[] = {
+        {15, 15000}, {2.5, 2500}, {0.0025, 2}, {0.0035, 4},
+        {0.0004, 0}, {-3, 0},     {0, 0},      {1e12, std::numeric_limits<int>::max()},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(hold_milliseconds(c.seconds), c.ms) << c.seconds;
+    }
 }
 
 TEST(SelfCheckRules, FailureTextHasThePrefixAndEndsWithTheMessage) {
