@@ -18,6 +18,11 @@ constexpr std::chrono::milliseconds POLL{10};
 } // namespace
 
 void process_events(tk::TkInterp& tk) {
+    // Once the program has begun to shut down (the hold ended it mid-run), no later step can
+    // hold: the run fails here rather than drive a program that is going away.
+    if (tk.quit_requested()) {
+        throw SelfCheckFailure(std::string(SHUT_DOWN_DURING_CHECK));
+    }
     tk.process_pending();
 }
 

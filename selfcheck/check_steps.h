@@ -20,7 +20,11 @@ inline constexpr std::chrono::milliseconds CHECK_TIMEOUT{8000};
 inline constexpr std::string_view WAIT_TIMED_OUT = "Multi-capture operation timed out";
 inline constexpr std::string_view WORKER_TIMED_OUT = "Clipboard worker timed out with UI pumping";
 
-// Tk handles every pending event, timer and idle task once.
+inline constexpr std::string_view SHUT_DOWN_DURING_CHECK =
+    "The program shut down before the self-check had ended";
+
+// Tk handles every pending event, timer and idle task once. Throws
+// SelfCheckFailure(SHUT_DOWN_DURING_CHECK) once the main loop has been asked to quit.
 void process_events(tk::TkInterp& tk);
 // Tk runs its pending idle work only (geometry and redraws).
 void finish_layout(tk::TkInterp& tk);
