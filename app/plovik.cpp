@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace vantrel {
 
@@ -111,7 +112,19 @@ void Plovik::_schedule_smoke_timers() {
     const double hold = std::clamp(smoke->smoke_hold_seconds * 1000.0, 0.0,
                                    double(std::numeric_limits<int>::max()));
     const auto hold_ms = static_cast<int>(round_half_even(hold));
-    smoke_timers_.push_back(root->schedule(hold_ms, [this] { shutdown(); }));
+    smoke_timers_.push_back(root->schedule(hold_ms, [this] {
+        // A theme loop that the hold cut short gives the user's theme back first; the
+        // program ends whatever that does.
+        if (const auto theme = std::exchange(smoke_user_theme_, std::nullopt)) {
+            try {
+                set_theme(*theme);
+            } catch (const std::exception& error) {
+                print_line(std::string("Vantrel: the theme could not be put back: ") +
+                           error.what());
+            }
+        }
+        shutdown();
+    }));
     smoke_timers_.push_back(
         root->schedule(SMOKE_SEQUENCE_DELAY_MS, [this] { _smoke_screenshots(); }));
 }

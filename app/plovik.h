@@ -231,6 +231,9 @@ private:
     bool multi_capture_checked = false;
     bool clipboard_cleanup_checked = false;
     std::string smoke_step_;
+    // The user's theme while a theme loop of the run shows the others; the hold puts it back
+    // should it end the run inside the loop.
+    std::optional<std::string> smoke_user_theme_;
     // --------------------------------------------------------------------------------------
 
     void _pump();

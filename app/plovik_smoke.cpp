@@ -90,6 +90,7 @@ void Plovik::_smoke_screenshots() {
         return;
     }
     std::filesystem::create_directories(std::filesystem::u8path(*smoke->smoke_screenshot_dir));
+    smoke_user_theme_ = look.theme;
     _smoke_theme_picture(0, look.theme);
 }
 
@@ -102,6 +103,7 @@ void Plovik::_smoke_theme_picture(std::size_t index, std::string remembered) {
         ids.push_back(id);
     }
     if (index == ids.size()) {
+        smoke_user_theme_.reset();
         set_theme(remembered);
         smoke_timers_.push_back(
             root->schedule(PAGES_DELAY_MS, [this] { _smoke_pages_and_capture(); }));
@@ -110,8 +112,15 @@ void Plovik::_smoke_theme_picture(std::size_t index, std::string remembered) {
     set_theme(ids[index]);
     smoke_timers_.push_back(root->schedule(
         THEME_PICTURE_DELAY_MS, [this, index, id = ids[index], remembered = std::move(remembered)] {
-            finish_layout(*root);
-            _smoke_picture(std::filesystem::u8path(*smoke->smoke_screenshot_dir), id);
+            try {
+                finish_layout(*root);
+                _smoke_picture(std::filesystem::u8path(*smoke->smoke_screenshot_dir), id);
+            } catch (...) {
+                // The sequence ends here, but it does not leave its theme as the user's.
+                smoke_user_theme_.reset();
+                set_theme(remembered);
+                throw;
+            }
             _smoke_theme_picture(index + 1, remembered);
         }));
 }

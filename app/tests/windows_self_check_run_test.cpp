@@ -9,6 +9,7 @@
 #include "tests/support/child_process.h"
 #include "tests/support/image_decode.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/windows_scoped_variable.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -20,7 +21,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-#include <windows.h>
 
 namespace vantrel {
 namespace {
@@ -40,26 +40,6 @@ std::string file_bytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
-
-// Sets a variable of this process, which the programs it starts inherit, for its lifetime.
-class ScopedVariable {
-public:
-    ScopedVariable(const wchar_t* name, const fs::path& value) : name_(name) {
-        wchar_t saved[32768];
-        const DWORD length = GetEnvironmentVariableW(name, saved, 32768);
-        if (length > 0 && length < 32768) {
-            saved_ = std::wstring(saved, length);
-        }
-        SetEnvironmentVariableW(name, value.wstring().c_str());
-    }
-    ~ScopedVariable() { SetEnvironmentVariableW(name_, saved_ ? saved_->c_str() : nullptr); }
-    ScopedVariable(const ScopedVariable&) = delete;
-    ScopedVariable& operator=(const ScopedVariable&) = delete;
-
-private:
-    const wchar_t* name_;
-    std::optional<std::wstring> saved_;
-};
 
 // One self-check run of a fresh copy of the program.
 class SelfCheckRun : public ::testing::Test {
@@ -131,6 +111,10 @@ protected:
         }
         const auto last = report();
         EXPECT_TRUE(last) << "no report";
+        if (last) { // the run's own figures, for the log
+            std::printf("captureMetrics %s\n",
+                        last->value("captureMetrics", Json()).dump().c_str());
+        }
         return last.value_or(Json::object());
     }
 
@@ -144,7 +128,7 @@ protected:
     fs::path pictures_;
     fs::path preferences_;
     std::string preferences_bytes_;
-    std::optional<ScopedVariable> appdata_;
+    std::optional<testing::ScopedVariable> appdata_;
     Clock::time_point started_;
 };
 
@@ -279,6 +263,17 @@ TEST_F(SelfCheckRun, WithoutPictureFolderOnlyTheHoldEndsTheRun) {
         }
         EXPECT_NE(it->path().extension(), ".png") << it->path();
     }
+    expect_preferences_unchanged();
+}
+
+TEST_F(SelfCheckRun, HoldEndingInsideTheThemeLoopLeavesTheUsersTheme) {
+    // The theme pictures start after 1 s and take a few seconds: the hold ends among them.
+    seed_preferences(app_);
+    ChildProcess run = start(true, 3);
+    EXPECT_EQ(run.wait(30000), 0);
+    const auto r = report();
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->value("theme", ""), "light-gray");
     expect_preferences_unchanged();
 }
 
