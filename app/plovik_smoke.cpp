@@ -12,6 +12,7 @@
 #include "image/png.h"
 #include "selfcheck/check_failure.h"
 #include "selfcheck/check_steps.h"
+#include "selfcheck/multi_pixels.h"
 #include "selfcheck/paint_timings.h"
 
 #include <array>
@@ -44,15 +45,6 @@ constexpr Color RING{255, 179, 0};
 Color expected_ring() {
     const char* fault = std::getenv("VANTREL_SELF_CHECK_FAULT");
     return fault && std::strcmp(fault, "selection-edge") == 0 ? Color{1, 2, 3} : RING;
-}
-
-bool same_pixels(const Image& a, const Image& b) {
-    return a.size() == b.size() && a.mode() == b.mode() &&
-           std::memcmp(a.data(), b.data(), a.size_bytes()) == 0;
-}
-
-bool same_rgb(Color a, Color b) {
-    return a.r == b.r && a.g == b.g && a.b == b.b;
 }
 
 double ms_since(Clock::time_point start) {
