@@ -7,18 +7,18 @@
 #include "app/listener_decisions.h"
 #include "app/rebinding.h"
 #include "common/errors.h"
-#include "common/numbers.h"
 #include "common/path_text.h"
 #include "instance/instance_watch.h"
 #include "runtime/json_file.h"
+#include "selfcheck/check_steps.h"
+#include "selfcheck/hold_time.h"
 #include "selfcheck/report.h"
 #include "tray/icon_drawing.h"
 #include "ui/tk/image_photo.h"
 
 #include <process.h>
 
-#include <algorithm>
-#include <limits>
+#include <utility>
 
 namespace vantrel {
 
@@ -26,6 +26,7 @@ namespace {
 
 constexpr int CLEANUP_TICK_MS = 1000;
 constexpr int SMOKE_REPORT_DELAY_MS = 500;
+constexpr int SMOKE_SEQUENCE_DELAY_MS = 1000;
 constexpr int DEFAULT_ICON_SIZE = 64;
 
 } // namespace
@@ -125,12 +126,21 @@ void Plovik::_start_listeners() {
 void Plovik::_schedule_smoke_timers() {
     smoke_timers_.push_back(
         root->schedule(SMOKE_REPORT_DELAY_MS, [this] { _write_smoke_report(); }));
-    // The command line lets any finite number through: a negative hold ends at once, and
-    // one beyond Tcl's timer range waits as long as Tcl can.
-    const double hold = std::clamp(smoke->smoke_hold_seconds * 1000.0, 0.0,
-                                   double(std::numeric_limits<int>::max()));
-    const auto hold_ms = static_cast<int>(round_half_even(hold));
-    smoke_timers_.push_back(root->schedule(hold_ms, [this] { shutdown(); }));
+    smoke_timers_.push_back(root->schedule(hold_milliseconds(smoke->smoke_hold_seconds), [this] {
+        // A theme loop that the hold cut short gives the user's theme back first; the
+        // program ends whatever that does.
+        if (const auto theme = std::exchange(smoke_user_theme_, std::nullopt)) {
+            try {
+                set_theme(*theme);
+            } catch (const std::exception& error) {
+                print_line(std::string("Vantrel: the theme could not be put back: ") +
+                           error.what());
+            }
+        }
+        shutdown();
+    }));
+    smoke_timers_.push_back(
+        root->schedule(SMOKE_SEQUENCE_DELAY_MS, [this] { _smoke_screenshots(); }));
 }
 
 std::optional<std::string> Plovik::_settings_window_state() {
@@ -323,11 +333,26 @@ void Plovik::_write_smoke_report() {
     state.listener_count = binding.listener_count;
     state.tray_started = tray_started;
     state.interface_version = look.interface.at("version");
+    state.navigation_capture_checked = navigation_capture_checked;
+    state.multi_capture_checked = multi_capture_checked;
+    state.clipboard_cleanup_checked = clipboard_cleanup_checked;
     state.capture_metrics = capture.capture_metrics;
     for (const auto& [id, record] : look.interface.at("themes").items()) {
         state.themes.push_back(record.at("label").get<std::string>());
     }
     state.error = runtime_error;
+    if (state.settings_visible) {
+        root->call({"update", "idletasks"}); // the measurement sees the finished layout
+        const WindowGeometry g = window->geometry();
+        const ShellWidgets& shell = window->shell();
+        state.geometry = Json::object({
+            {"workArea", g.work_area},
+            {"outerBounds", g.outer_bounds},
+            {"clientBounds", g.client_bounds},
+            {"footerBounds", widget_screen_rect(*root, shell.footer)},
+            {"bodyBounds", widget_screen_rect(*root, shell.body_viewport)},
+        });
+    }
     atomic_json(std::filesystem::u8path(*smoke->smoke_report), main_report(state));
 }
 

@@ -208,6 +208,37 @@ private:
     // before it exists.
     std::optional<std::string> _settings_window_state();
 
+    // --- The self-check run --------------------------------------------------------------
+    // Stages A to E and H in plovik_smoke.cpp, F in plovik_smoke_multi.cpp, G in
+    // plovik_smoke_cleanup.cpp. Nothing of it runs in ordinary use. Every stage runs on the UI
+    // thread inside timer callbacks; a failed expectation throws SelfCheckFailure
+    // (selfcheck/check_failure.h), and the guard of `_smoke_pages_and_capture` turns any
+    // failure of C to G into the report's error and a shutdown.
+    // Stage B: a picture per theme, then stage C 100 ms after the last.
+    void _smoke_screenshots();
+    void _smoke_theme_picture(std::size_t index, std::string remembered);
+    // Stages C, D, E, then F and G, inside the failure guard of H.
+    void _smoke_pages_and_capture();
+    void _smoke_page_walk(const std::filesystem::path& dir);
+    void _smoke_selection_paint(const std::filesystem::path& dir);
+    void _smoke_clipboard_readback();
+    void _smoke_multi_capture(const std::filesystem::path& dir);
+    void _smoke_clipboard_cleanup(const std::filesystem::path& dir);
+    // Names the step under way, for the report's error should it fail.
+    void _smoke_step(std::string step) { smoke_step_ = std::move(step); }
+    // The clipboard's bitmap now, or nothing when it holds none.
+    std::optional<Image> _smoke_clipboard_image();
+    // A picture of the settings window saved as `dir`/`name`.png.
+    void _smoke_picture(const std::filesystem::path& dir, const std::string& name);
+    bool navigation_capture_checked = false;
+    bool multi_capture_checked = false;
+    bool clipboard_cleanup_checked = false;
+    std::string smoke_step_;
+    // The user's theme while a theme loop of the run shows the others; the hold puts it back
+    // should it end the run inside the loop.
+    std::optional<std::string> smoke_user_theme_;
+    // --------------------------------------------------------------------------------------
+
     // One pass over the queue, run by the wake of a put; it drains everything, also what is
     // put during the pass.
     void _pump();

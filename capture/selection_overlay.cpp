@@ -94,15 +94,7 @@ void SelectionOverlay::bind_events() {
     bind(
         "<B1-Motion>", [this](const tk::Words& a) { drag(point_of(a)); }, " %X %Y");
     bind(
-        "<ButtonRelease-1>",
-        [this](const tk::Words& a) {
-            const ScreenPoint at = point_of(a);
-            const std::optional<ScreenPoint> origin = origin_;
-            if (const auto release = callbacks_.release) { // may destroy this overlay
-                end([&] { release(origin, at); });
-            }
-        },
-        " %X %Y");
+        "<ButtonRelease-1>", [this](const tk::Words& a) { release_at(point_of(a)); }, " %X %Y");
     bind(
         "<Button-3>", [this](const tk::Words&) { end(callbacks_.cancel); }, "");
     bind(
@@ -178,6 +170,22 @@ void SelectionOverlay::hide() noexcept {
             layers_->clear();
         }
     }
+}
+
+void SelectionOverlay::release_at(ScreenPoint point) {
+    const std::optional<ScreenPoint> origin = origin_;
+    if (const auto release = callbacks_.release) { // may destroy this overlay
+        end([&] { release(origin, point); });
+    }
+}
+
+void SelectionOverlay::paint_at(ScreenPoint point) {
+    if (!showing_ || !origin_) {
+        return;
+    }
+    frame_timer_.cancel();
+    pending_ = point;
+    paint_selection();
 }
 
 void SelectionOverlay::press(ScreenPoint point) {

@@ -89,6 +89,13 @@ public:
     // Repaints run since construction.
     std::uint64_t repaints() const noexcept { return repaints_; }
 
+    // The pointer's handlers as the bindings run them, for the self-check, which drives the
+    // selection without a pointer. `release_at` may end and destroy the overlay; `paint_at`
+    // repaints at once with `point` as the pointer's position while a drag is under way.
+    void press_at(ScreenPoint point) { press(point); }
+    void release_at(ScreenPoint point);
+    void paint_at(ScreenPoint point);
+
 private:
     void bind_events();
     void press(ScreenPoint point);

@@ -61,9 +61,27 @@ bool write_new_file(const std::filesystem::path& file, std::string_view bytes) {
 }
 
 void replace_file(const std::filesystem::path& from, const std::filesystem::path& to) {
-    if (!MoveFileExW(from.c_str(), to.c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        throw last_error("replace", to);
+    // A reader that has the target open without sharing its deletion (any C runtime reader:
+    // a test polling a report, an indexer, an editor) makes the rename fail for as long as
+    // it holds the file, usually a moment: try again for a short while. A folder in the
+    // target's place refuses for good.
+    constexpr int ATTEMPTS = 10;
+    constexpr DWORD PAUSE_MS = 20;
+    for (int attempt = 1;; ++attempt) {
+        if (MoveFileExW(from.c_str(), to.c_str(),
+                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+            return;
+        }
+        const DWORD code = GetLastError();
+        const DWORD attributes = GetFileAttributesW(to.c_str());
+        const bool held_open = (code == ERROR_ACCESS_DENIED || code == ERROR_SHARING_VIOLATION) &&
+                               attributes != INVALID_FILE_ATTRIBUTES &&
+                               (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+        if (!held_open || attempt == ATTEMPTS) {
+            SetLastError(code);
+            throw last_error("replace", to);
+        }
+        Sleep(PAUSE_MS);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "tests/support/child_process.h"
 #include "tests/support/error_box.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/windows_scoped_variable.h"
 
 #include <fstream>
 
@@ -260,32 +261,11 @@ TEST_F(Startup, BrokenInterfaceFileEndsTheStartWithTheBoxOrTheReport) {
     }
 }
 
-// Takes a variable out of this process's environment, which the programs it starts inherit,
-// and puts it back when it goes.
-class UnsetVariable {
-public:
-    explicit UnsetVariable(const wchar_t* name) : name_(name) {
-        wchar_t value[32768];
-        const DWORD length = GetEnvironmentVariableW(name, value, 32768);
-        if (length > 0 && length < 32768) {
-            saved_ = std::wstring(value, length);
-        }
-        SetEnvironmentVariableW(name, nullptr);
-    }
-    ~UnsetVariable() { SetEnvironmentVariableW(name_, saved_ ? saved_->c_str() : nullptr); }
-    UnsetVariable(const UnsetVariable&) = delete;
-    UnsetVariable& operator=(const UnsetVariable&) = delete;
-
-private:
-    const wchar_t* name_;
-    std::optional<std::wstring> saved_;
-};
-
 TEST_F(Startup, InstalledCopyWithoutAppDataEndsTheStartWithTheBoxOrTheReport) {
     const fs::path exe = program_copy(dir_ / "installed", nullptr);
     std::ofstream(dir_ / "installed" / "installed.json") << "{}";
     const std::string error = "Windows did not provide the AppData settings folder";
-    const UnsetVariable no_appdata(L"APPDATA");
+    const testing::ScopedVariable no_appdata(L"APPDATA", std::nullopt);
     {
         testing::ErrorBoxWatcher boxes;
         const auto plain = run_program(exe, {});

@@ -6,6 +6,10 @@
 
 #ifndef _WIN32
 #include <sys/stat.h>
+#else
+#include <chrono>
+#include <thread>
+#include <windows.h>
 #endif
 
 namespace vantrel {
@@ -222,6 +226,53 @@ TEST(AtomicJson, AFailedReplaceRemovesTheTemporaryFile) {
     EXPECT_EQ(read_bytes(target / "inside"), "kept");
     EXPECT_TRUE(temporary_files(folder.path()).empty());
 }
+
+#ifdef _WIN32
+// Opened for reading the way a C runtime reader opens a file: deletion is not shared.
+class HeldOpen {
+public:
+    explicit HeldOpen(const std::filesystem::path& file)
+        : handle_(CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)) {}
+    ~HeldOpen() { close(); }
+    HeldOpen(const HeldOpen&) = delete;
+    HeldOpen& operator=(const HeldOpen&) = delete;
+    bool open() const { return handle_ != INVALID_HANDLE_VALUE; }
+    void close() {
+        if (open()) {
+            CloseHandle(handle_);
+            handle_ = INVALID_HANDLE_VALUE;
+        }
+    }
+
+private:
+    HANDLE handle_;
+};
+
+TEST(AtomicJson, AReaderThatLetsGoSoonDoesNotStopTheReplaceAndOneThatStaysDoes) {
+    TempFolder folder;
+    const auto file = folder.path() / "report.json";
+    write_bytes(file, "old");
+    {
+        HeldOpen reader(file);
+        ASSERT_TRUE(reader.open());
+        std::thread let_go([&reader] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(60));
+            reader.close();
+        });
+        EXPECT_NO_THROW(atomic_json(file, {{"a", 1}}));
+        let_go.join();
+    }
+    EXPECT_EQ(read_bytes(file), "{\r\n  \"a\": 1\r\n}\r\n");
+
+    HeldOpen reader(file);
+    ASSERT_TRUE(reader.open());
+    EXPECT_THROW(atomic_json(file, {{"a", 2}}), SystemError);
+    reader.close();
+    EXPECT_EQ(read_bytes(file), "{\r\n  \"a\": 1\r\n}\r\n");
+    EXPECT_TRUE(temporary_files(folder.path()).empty());
+}
+#endif
 
 TEST(AtomicJson, AFileInPlaceOfTheFolderFails) {
     TempFolder folder;
