@@ -5,6 +5,7 @@
 //
 //   image_ratios [rounds [per_round]]      (default 3 rounds of 15)
 #include "bench/samples.h"
+#include "bench/screen_like_image.h"
 #include "capture/capture_rules.h"
 #include "image/dib.h"
 #include "image/pixel_pool.h"
@@ -17,21 +18,7 @@
 namespace vantrel {
 namespace {
 
-// A screen-like picture: smooth gradients with some noise, no long runs of one value.
-Image screen(int width, int height) {
-    Image image = Image::uninitialized(PixelMode::rgb, width, height);
-    std::uint8_t* p = image.mutable_data();
-    std::uint32_t noise = 12345;
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x, p += 3) {
-            noise = noise * 1664525u + 1013904223u;
-            p[0] = static_cast<std::uint8_t>(x + (noise >> 28));
-            p[1] = static_cast<std::uint8_t>(y + (noise >> 24));
-            p[2] = static_cast<std::uint8_t>((x ^ y) + (noise >> 30));
-        }
-    }
-    return image;
-}
+using bench::screen_like_image;
 
 // Keeps results observable so that the work is not optimised away.
 volatile std::uint8_t g_sink = 0;
@@ -56,13 +43,14 @@ int run(int rounds, int per_round) {
         const Image dimmed = dim_capture(image, &pool);
         g_sink = dimmed.data()[0];
     };
-    measure(rounds, per_round, "dim_1920x1080", screen(1920, 1080), dim);
-    measure(rounds, per_round, "dim_7680x2160", screen(7680, 2160), dim);
-    measure(rounds, per_round, "image_to_dib_1920x1080", screen(1920, 1080),
+    measure(rounds, per_round, "dim_1920x1080", screen_like_image(1920, 1080), dim);
+    measure(rounds, per_round, "dim_7680x2160", screen_like_image(7680, 2160), dim);
+    measure(rounds, per_round, "image_to_dib_1920x1080", screen_like_image(1920, 1080),
             [](const Image& image) { g_sink = image_to_dib(image)[100]; });
-    measure(rounds, per_round, "thumbnail_3840x2160", screen(3840, 2160), [](const Image& image) {
-        g_sink = make_thumbnail(image, {144, 86}).data()[0];
-    });
+    measure(rounds, per_round, "thumbnail_3840x2160", screen_like_image(3840, 2160),
+            [](const Image& image) {
+                g_sink = make_thumbnail(image, {144, 86}).data()[0];
+            });
     return 0;
 }
 

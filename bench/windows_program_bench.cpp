@@ -173,8 +173,9 @@ public:
 
 private:
     bool wait_for(std::uint32_t colour, int limit_ms) {
-        return wait_until([&] { return pixel_.at(a_.x, a_.y) == colour && pixel_.at(b_.x, b_.y) == colour; },
-                          limit_ms, 0);
+        return wait_until(
+            [&] { return pixel_.at(a_.x, a_.y) == colour && pixel_.at(b_.x, b_.y) == colour; },
+            limit_ms, 0);
     }
     ScreenPixel pixel_;
     POINT a_, b_;
@@ -225,8 +226,9 @@ private:
         // The settings window opens at every start; closed after the tray's "ready" has
         // been handled, it hides and the program runs on in the tray.
         HWND settings = nullptr;
-        if (ready && wait_until([&] { return (settings = visible_window(program.pid(), L"Vantrel")); },
-                                10000)) {
+        if (ready &&
+            wait_until([&] { return (settings = visible_window(program.pid(), L"Vantrel")); },
+                       10000)) {
             pump_for(1000);
             PostMessageW(settings, WM_CLOSE, 0, 0);
             wait_until([&] { return !visible_window(program.pid(), L"Vantrel"); }, 10000);

@@ -2,8 +2,8 @@
 // under a shade on a key press. At start it makes one topmost popup window over the virtual
 // screen (hidden) and one DIB section; on Print Screen or F13 (seen by a low-level keyboard
 // hook) it copies the screen into the DIB with BitBlt, halves every value in place, shows
-// the window and paints the DIB with StretchDIBits. Escape hides it, F14 ends the program. It signals the
-// named event given as its argument once it is ready.
+// the window and paints the DIB with StretchDIBits. Escape hides it, F14 ends the program. It
+// signals the named event given as its argument once it is ready.
 //
 //   overlay_floor.exe READY_EVENT_NAME
 #include <windows.h>
