@@ -2,12 +2,15 @@
 // The floor of the overlay's own figures: the least a Win32 program does to show a frozen,
 // shaded screen and a selection on it. One topmost popup over the virtual screen, painted
 // from two DIB sections made at start (the screen as grabbed, and every value halved) by
-// BitBlt from memory DCs; a repaint copies the shaded rows back over the old selection,
-// the plain pixels into the new one, and frames it.
+// BitBlt from memory DCs. A show copies the shaded pixels into their DIB section first; a
+// repaint copies the shaded rows back over the old selection, the plain pixels into the new
+// one, and frames it.
 #include "capture/capture_rules.h"
 #include "common/windows_gdi.h"
 
-#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <vector>
 
 namespace vantrel::bench {
 
@@ -24,8 +27,9 @@ public:
                screen.y, SRCCOPY);
         GdiFlush();
         const std::size_t bytes = plain_.stride() * static_cast<std::size_t>(screen.height);
+        shaded_source_.resize(bytes);
         for (std::size_t i = 0; i < bytes; ++i) {
-            shaded_.bits[i] = static_cast<std::uint8_t>(plain_.bits[i] / 2);
+            shaded_source_[i] = static_cast<std::uint8_t>(plain_.bits[i] / 2);
         }
         WNDCLASSEXW cls{};
         cls.cbSize = sizeof(cls);
@@ -41,8 +45,10 @@ public:
     BareOverlay(const BareOverlay&) = delete;
     BareOverlay& operator=(const BareOverlay&) = delete;
 
-    // Shows the shaded screen, painted before this returns.
+    // Fills the shaded layer, as a capture brings new pixels, and shows it, painted before
+    // this returns.
     void show() {
+        std::memcpy(shaded_.bits, shaded_source_.data(), shaded_source_.size());
         SetWindowPos(window_.get(), HWND_TOPMOST, screen_.x, screen_.y, screen_.width,
                      screen_.height, SWP_SHOWWINDOW);
         UpdateWindow(window_.get());
@@ -87,6 +93,7 @@ private:
 
     ScreenBounds screen_;
     DibSection plain_, shaded_;
+    std::vector<std::uint8_t> shaded_source_;
     UniqueMemoryDc plain_dc_, shaded_dc_;
     SelectedObject plain_in_, shaded_in_;
     UniqueGdi<HBRUSH> ring_brush_{CreateSolidBrush(RGB(255, 179, 0))};
