@@ -184,7 +184,7 @@ private:
 double cpu_ms(HANDLE process) {
     FILETIME created, exited, kernel, user;
     if (!GetProcessTimes(process, &created, &exited, &kernel, &user)) {
-        return 0;
+        return -1;
     }
     const auto ticks = [](const FILETIME& t) {
         return (static_cast<std::uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
@@ -238,11 +238,17 @@ private:
 
         pump_for(1000);
         HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, program.pid());
-        const double cpu_before = cpu_ms(process);
-        const auto idle_start = Clock::now();
-        pump_for(idle_seconds_ * 1000);
-        const double percent = 100.0 * (cpu_ms(process) - cpu_before) / ms_since(idle_start);
-        CloseHandle(process);
+        double percent = -1;
+        if (process) {
+            const double cpu_before = cpu_ms(process);
+            const auto idle_start = Clock::now();
+            pump_for(idle_seconds_ * 1000);
+            const double cpu_after = cpu_ms(process);
+            if (cpu_before >= 0 && cpu_after >= 0) {
+                percent = 100.0 * (cpu_after - cpu_before) / ms_since(idle_start);
+            }
+            CloseHandle(process);
+        }
         bench::project("idle_cpu", percent);
 
         ChildProcess quit(exe(), {"--quit-existing"});
