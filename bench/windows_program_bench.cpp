@@ -4,7 +4,8 @@
 //     start until its tray icon shows ("startup"); after its settings window is closed,
 //     Print Screen until the whole screen reads shaded, polled from here, for the first
 //     capture after the start and the later ones ("shortcut_first", "shortcut_later");
-//     then its CPU time over a quiet stretch, in percent of one core ("idle_cpu");
+//     then its CPU time over a quiet stretch, in percent of one core ("idle_cpu", and
+//     beside it GetProcessTimes' view and wineserver's time meanwhile);
 //   - overlay_floor.exe, which on the same key copies the screen with BitBlt and shows it
 //     halved in one topmost window: the floor of the shortcut figures;
 //   - tk_floor.exe, a bare static-Tk window: the floor of "startup", until its window shows;
@@ -14,6 +15,7 @@
 //
 //   windows_program_bench [rounds [captures] [idle_seconds]]    (default 3, 6, 7)
 #include "bench/samples.h"
+#include "bench/windows_unix_cpu.h"
 #include "capture/bench/windows_screen_pixel.h"
 #include "capture/windows_dpi.h"
 #include "capture/windows_screen_grabber.h"
@@ -23,6 +25,7 @@
 #include "tests/support/temp_folder.h"
 #include "tests/support/windows_tray_probe.h"
 
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -237,19 +240,7 @@ private:
         shortcut_.measure("project", captures_);
 
         pump_for(1000);
-        HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, program.pid());
-        double percent = -1;
-        if (process) {
-            const double cpu_before = cpu_ms(process);
-            const auto idle_start = Clock::now();
-            pump_for(idle_seconds_ * 1000);
-            const double cpu_after = cpu_ms(process);
-            if (cpu_before >= 0 && cpu_after >= 0) {
-                percent = 100.0 * (cpu_after - cpu_before) / ms_since(idle_start);
-            }
-            CloseHandle(process);
-        }
-        bench::project("idle_cpu", percent);
+        idle_cpu(program.pid());
 
         ChildProcess quit(exe(), {"--quit-existing"});
         quit.wait(20000);
@@ -257,6 +248,38 @@ private:
             std::printf("vantrel.exe did not end on --quit-existing\n");
         }
         wait_until([&] { return !tray_.shows_icon(); }, 5000, 20);
+    }
+
+    // The program's CPU over a quiet stretch, in percent of one core: as Linux counts it
+    // when /proc can be read, else as GetProcessTimes says; both, and wineserver's share.
+    void idle_cpu(unsigned long pid) {
+        HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+        const auto unix_pid = bench::find_unix_process(folder_.path().filename().string());
+        const char* prefix = std::getenv("WINEPREFIX");
+        const auto server = bench::find_unix_process(
+            "wineserver", prefix ? std::string("WINEPREFIX=") + prefix + '\0' : std::string());
+        const auto now = [&] {
+            return std::array<double, 3>{process ? cpu_ms(process) : -1,
+                                         unix_pid ? bench::unix_cpu_ms(*unix_pid) : -1,
+                                         server ? bench::unix_cpu_ms(*server) : -1};
+        };
+        const auto before = now();
+        const auto start = Clock::now();
+        while (ms_since(start) < idle_seconds_ * 1000) {
+            run_messages(); // few and far between: this process's own round trips count too
+            Sleep(100);
+        }
+        const auto after = now();
+        const double wall = ms_since(start);
+        const auto percent = [&](std::size_t i) {
+            return before[i] >= 0 && after[i] >= 0 ? 100.0 * (after[i] - before[i]) / wall : -1;
+        };
+        if (process) {
+            CloseHandle(process);
+        }
+        bench::project("idle_cpu", unix_pid ? percent(1) : percent(0));
+        bench::project("idle_cpu_getprocesstimes", percent(0));
+        bench::project("idle_cpu_wineserver", percent(2));
     }
 
     void overlay_floor() {
