@@ -3,12 +3,15 @@
 //   "present"      - showing the shaded screen (SelectionOverlay's presentMs; it is made and
 //                    prepared at start and kept between captures, as the program does)
 //   "repaint_200", "repaint_1700" - a drag's repaint of a selection of about 200x200 and
-//                    1700x900 (lastDragDispatchMs), each move changing both corners' place
+//                    1700x900 (lastDragDispatchMs), each move changing the far corner's
+//                    place; "_screen" after them: from the move until a read of the screen
+//                    shows the ring at the new edge
 // in rounds of the overlay's turns and the floor's. Prints scripts/bench's sample lines.
 //
 //   overlay_figures.exe [rounds [presents [repaints]]]   (default 3 rounds of 5 and 20)
 #include "bench/samples.h"
 #include "capture/bench/windows_bare_overlay.h"
+#include "capture/bench/windows_screen_pixel.h"
 #include "capture/selection_overlay.h"
 #include "capture/windows_dpi.h"
 #include "capture/windows_screen_grabber.h"
@@ -16,6 +19,7 @@
 #include "ui/tk/tk_interp.h"
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -52,19 +56,25 @@ public:
         }
     }
 
-    // `count` moves between a selection of width x height and one 6 pixels larger.
-    void repaints(const char* figure, int count, int width, int height) {
+    // `count` moves between a selection of width x height and one 6 pixels larger: the
+    // repaint's own time (`figure`) and the time from the move until the ring at the new
+    // right edge reads on the screen (`figure`_screen).
+    void repaints(const std::string& figure, int count, int width, int height) {
         const int x0 = 100, y0 = 100;
+        const auto edge = [&](int i) { return x0 + width + (i % 2 ? 6 : 0); };
+        const int probe_y = y0 + height / 2;
         show();
         event("<Button-1>", x0, y0);
         for (int i = 0; i < count; ++i) {
-            const int grow = i % 2 ? 6 : 0;
             const std::uint64_t before = overlay_->repaints();
-            event("<B1-Motion>", x0 + width + grow, y0 + height + grow);
+            const auto start = bench::Clock::now();
+            event("<B1-Motion>", edge(i), y0 + height + (i % 2 ? 6 : 0));
             while (overlay_->repaints() == before) {
                 tk_.process_pending();
             }
             bench::project(figure, overlay_->last_drag_dispatch_ms().value_or(-1));
+            const bool seen = wait_for_ring(edge(i), probe_y, [&] { tk_.process_pending(); });
+            bench::project(figure + "_screen", seen ? bench::ms_since(start) : -1);
             for (int k = 0; k < 3; ++k) {
                 tk_.process_pending();
             }
@@ -74,9 +84,11 @@ public:
         settle();
         bare_.show();
         for (int i = 0; i < count; ++i) {
-            const int grow = i % 2 ? 6 : 0;
-            const RECT to{x0, y0, x0 + width + grow, y0 + height + grow};
+            const RECT to{x0, y0, edge(i), y0 + height + (i % 2 ? 6 : 0)};
+            const auto start = bench::Clock::now();
             bench::floor(figure, bench::time_ms([&] { bare_.select(to); }));
+            const bool seen = wait_for_ring(edge(i), probe_y, [&] { pump(); });
+            bench::floor(figure + "_screen", seen ? bench::ms_since(start) : -1);
             pump();
         }
         bare_.hide();
@@ -91,6 +103,21 @@ private:
         }
         grab_ = std::get<GrabResult>(std::move(outcome));
         overlay_->show(bounds_, grab_->display, grab_->dimmed);
+    }
+
+    // Whether the ring shows within a pixel of column `x` (window pixels) within 500 ms.
+    bool wait_for_ring(int x, int y, const std::function<void()>& meanwhile) {
+        constexpr std::uint32_t RING = 0xffb300;
+        const auto start = bench::Clock::now();
+        while (bench::ms_since(start) < 500) {
+            for (int dx = -1; dx <= 1; ++dx) {
+                if (pixel_.at(bounds_.x + x + dx, bounds_.y + y) == RING) {
+                    return true;
+                }
+            }
+            meanwhile();
+        }
+        return false;
     }
 
     // Window pixels, as the overlay's own events carry them.
@@ -116,6 +143,7 @@ private:
     tk::TkInterp tk_;
     ScreenBounds bounds_;
     bench::BareOverlay bare_;
+    ScreenPixel pixel_;
     ScreenGrabber grabber_;
     std::uint64_t generation_ = 0;
     std::optional<GrabResult> grab_;
