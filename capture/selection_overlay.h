@@ -15,7 +15,7 @@
 //   layers are zeroed 50 ms after the teardown (once the window's removal has reached the
 //   screen), and a show fills them before the window is mapped: no earlier screen's pixels
 //   stay behind or can be shown.
-// Measured under Wine with capture/bench/windows_overlay_bench.cpp (key to complete shaded
+// Measured under Wine on a stand-in of the capture road (key to complete shaded
 // overlay read from another process, medians against a bare Win32 BitBlt + StretchDIBits
 // floor in the same run): at 1920x1080 the kept overlay took 0.9-1.4x the floor for the first
 // capture after start and 1.1-1.2x for later ones, a fresh overlay per capture 1.3-1.7x and

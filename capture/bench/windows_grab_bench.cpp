@@ -1,9 +1,10 @@
 // The grab job for the whole virtual screen against a bare BitBlt of the same area into a
-// DIB section (one made beforehand, and one made for each copy), measured in turns in the
-// same run. Prints each one's median, mean and best in milliseconds, the ratios of the
-// medians, and the job's parts.
+// DIB section (one made beforehand, and one made for each copy), measured in rounds of
+// `per_round` of each, in turns. Prints scripts/bench's sample lines for the job and the
+// bare BitBlt into the ready DIB section, then each one's median, mean and best in
+// milliseconds, the ratios of the medians, and the job's parts.
 //
-//   grab_bench.exe [rounds]        (default 40)
+//   grab_bench.exe [rounds [per_round]]        (default 3 rounds of 10)
 #include <windows.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/samples.h"
 #include "capture/bgra_pixels.h"
 #include "capture/capture_rules.h"
 #include "capture/windows_dpi.h"
@@ -24,13 +26,7 @@
 namespace vantrel {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double time_ms(const std::function<void()>& work) {
-    const auto start = Clock::now();
-    work();
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
+using bench::time_ms;
 
 struct Figures {
     std::vector<double> samples;
@@ -50,11 +46,11 @@ struct Figures {
     }
 };
 
-int run(int rounds) {
+int run(int rounds, int per_round) {
     enable_dpi_awareness();
     const ScreenBounds screen = virtual_screen();
-    std::printf("virtual screen %dx%d at %d,%d; %d rounds\n", screen.width, screen.height, screen.x,
-                screen.y, rounds);
+    std::printf("virtual screen %dx%d at %d,%d; %d rounds of %d\n", screen.width, screen.height,
+                screen.x, screen.y, rounds, per_round);
 
     // The bare copy: screen DC, memory DC and DIB made once, only BitBlt timed.
     const WindowDc desktop = screen_dc();
@@ -82,20 +78,26 @@ int run(int rounds) {
     bare_blit(); // first touches of both paths are not counted
     grabber.run_job(request);
     Image converted = rgb_from_bgra(dib.bits, dib.width, dib.height, dib.stride());
-    for (int i = 0; i < rounds; ++i) {
-        bare.samples.push_back(time_ms(bare_blit));
-        bare_new.samples.push_back(time_ms(new_dib_blit));
-        GrabOutcome outcome;
-        job.samples.push_back(time_ms([&] { outcome = grabber.run_job(request); }));
-        if (const auto* failure = std::get_if<GrabFailure>(&outcome)) {
-            std::fprintf(stderr, "grab job failed: %s\n", failure->error.c_str());
-            return 1;
+    for (int r = 0; r < rounds; ++r) {
+        for (int i = 0; i < per_round; ++i) {
+            GrabOutcome outcome;
+            job.samples.push_back(time_ms([&] { outcome = grabber.run_job(request); }));
+            if (const auto* failure = std::get_if<GrabFailure>(&outcome)) {
+                std::fprintf(stderr, "grab job failed: %s\n", failure->error.c_str());
+                return 1;
+            }
+            bench::project("grab_job", job.samples.back());
+            Image shot;
+            grab.samples.push_back(time_ms([&] { shot = grabber.grab_all(); }));
+            convert.samples.push_back(
+                time_ms([&] { copy_bgra_to_rgb(dib.bits, dib.stride(), converted); }));
+            dim.samples.push_back(time_ms([&] { dim_capture(shot); }));
         }
-        Image shot;
-        grab.samples.push_back(time_ms([&] { shot = grabber.grab_all(); }));
-        convert.samples.push_back(
-            time_ms([&] { copy_bgra_to_rgb(dib.bits, dib.stride(), converted); }));
-        dim.samples.push_back(time_ms([&] { dim_capture(shot); }));
+        for (int i = 0; i < per_round; ++i) {
+            bare.samples.push_back(time_ms(bare_blit));
+            bench::floor("grab_job", bare.samples.back());
+            bare_new.samples.push_back(time_ms(new_dib_blit));
+        }
     }
     bare.print("bare BitBlt into a DIB section");
     bare_new.print("bare BitBlt into a new DIB section");
@@ -115,9 +117,10 @@ int run(int rounds) {
 } // namespace vantrel
 
 int main(int argc, char** argv) {
-    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 40;
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    const int per_round = argc > 2 ? std::max(1, std::atoi(argv[2])) : 10;
     try {
-        return vantrel::run(rounds);
+        return vantrel::run(rounds, per_round);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "grab_bench: %s\n", e.what());
         return 1;

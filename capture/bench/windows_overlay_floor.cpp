@@ -1,9 +1,9 @@
 // The floor for the overlay benchmark: the least a Win32 program can do to freeze the screen
 // under a shade on a key press. At start it makes one topmost popup window over the virtual
-// screen (hidden) and one DIB section; on F13 (seen by a low-level keyboard hook) it copies
-// the screen into the DIB with BitBlt, halves every value in place, shows the window and
-// paints the DIB with StretchDIBits. Escape hides it, F14 ends the program. It signals the
-// named event given as its argument once it is ready.
+// screen (hidden) and one DIB section; on Print Screen or F13 (seen by a low-level keyboard
+// hook) it copies the screen into the DIB with BitBlt, halves every value in place, shows
+// the window and paints the DIB with StretchDIBits. Escape hides it, F14 ends the program. It
+// signals the named event given as its argument once it is ready.
 //
 //   overlay_floor.exe READY_EVENT_NAME
 #include <windows.h>
@@ -33,7 +33,7 @@ HWND g_target = nullptr;
 LRESULT CALLBACK keyboard_hook(int code, WPARAM wparam, LPARAM lparam) {
     if (code == HC_ACTION && (wparam == WM_KEYDOWN || wparam == WM_SYSKEYDOWN)) {
         const DWORD vk = reinterpret_cast<const KBDLLHOOKSTRUCT*>(lparam)->vkCode;
-        if (vk == VK_F13) {
+        if (vk == VK_F13 || vk == VK_SNAPSHOT) {
             PostMessageW(g_target, WM_SHOOT, 0, 0);
         } else if (vk == VK_ESCAPE) {
             PostMessageW(g_target, WM_CANCEL, 0, 0);

@@ -1,5 +1,6 @@
 // Speed of the image paths that run per capture, each against a plain copy of the same bytes
 // measured in the same run. Prints the ratios after the table.
+#include "bench/screen_like_image.h"
 #include "capture/capture_rules.h"
 #include "image/dib.h"
 #include "image/pixel_pool.h"
@@ -17,26 +18,13 @@
 namespace vantrel {
 namespace {
 
-// A screen-like picture: smooth gradients with some noise, no long runs of one value.
-Image screen(int width, int height) {
-    Image image = Image::uninitialized(PixelMode::rgb, width, height);
-    std::uint8_t* p = image.mutable_data();
-    std::uint32_t noise = 12345;
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x, p += 3) {
-            noise = noise * 1664525u + 1013904223u;
-            p[0] = static_cast<std::uint8_t>(x + (noise >> 28));
-            p[1] = static_cast<std::uint8_t>(y + (noise >> 24));
-            p[2] = static_cast<std::uint8_t>((x ^ y) + (noise >> 30));
-        }
-    }
-    return image;
-}
+using bench::screen_like_image;
 
 // Runs `work` on a screen of the benchmark's size (its two arguments) and counts the bytes of
 // that screen per iteration, so every figure reads as throughput over the same input.
 template <typename Work> void over_screen(benchmark::State& state, Work work) {
-    const Image image = screen(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    const Image image =
+        screen_like_image(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     for (auto _ : state) {
         work(image);
         benchmark::ClobberMemory();

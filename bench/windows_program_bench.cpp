@@ -1,0 +1,339 @@
+// The built vantrel.exe measured from outside, as a user meets it, against bare programs
+// started and driven the same way. Each round starts, in turn:
+//   - vantrel.exe, a portable copy whose saved shortcut is Print Screen: the time from its
+//     start until its tray icon shows ("startup"); after its settings window is closed,
+//     Print Screen until the whole screen reads shaded, polled from here, for the first
+//     capture after the start and the later ones ("shortcut_first", "shortcut_later");
+//     then its CPU time over a quiet stretch, in percent of one core ("idle_cpu", and
+//     beside it GetProcessTimes' view and wineserver's time meanwhile);
+//   - overlay_floor.exe, which on the same key copies the screen with BitBlt and shows it
+//     halved in one topmost window: the floor of the shortcut figures;
+//   - tk_floor.exe, a bare static-Tk window: the floor of "startup", until its window shows;
+//   - window_floor.exe, a bare Win32 window: the floor of "startup_win32".
+// A flat-coloured window of this program lies under everything, the taskbar left clear.
+// Prints scripts/bench's sample lines; missed measurements are printed as -1.
+//
+//   windows_program_bench [rounds [captures] [idle_seconds]]    (default 3, 6, 7)
+#include "bench/samples.h"
+#include "bench/windows_unix_cpu.h"
+#include "capture/bench/windows_screen_pixel.h"
+#include "capture/windows_dpi.h"
+#include "capture/windows_screen_grabber.h"
+#include "common/program_dir.h"
+#include "runtime/preferences.h"
+#include "tests/support/child_process.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/windows_tray_probe.h"
+
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <windows.h>
+
+namespace vantrel {
+namespace {
+
+namespace fs = std::filesystem;
+using bench::Clock;
+using bench::ms_since;
+using testing::ChildProcess;
+
+constexpr std::uint32_t SCREEN = 0xc8783c; // (200, 120, 60)
+constexpr std::uint32_t SHADED = 0x643c1e; // every value halved
+constexpr int TASKBAR_CLEARANCE = 40;
+
+void run_messages() {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        DispatchMessageW(&msg);
+    }
+}
+
+void pump_for(int ms) {
+    const auto end = Clock::now() + std::chrono::milliseconds(ms);
+    do {
+        run_messages();
+        Sleep(1);
+    } while (Clock::now() < end);
+}
+
+// Whether `done` came true within `limit_ms`; this thread's messages run meanwhile (a
+// program taking the focus sends the backdrop some and waits for the answer).
+bool wait_until(const std::function<bool()>& done, int limit_ms, int step_ms = 2) {
+    const auto start = Clock::now();
+    while (!done()) {
+        if (ms_since(start) > limit_ms) {
+            return false;
+        }
+        run_messages();
+        Sleep(static_cast<DWORD>(step_ms));
+    }
+    return true;
+}
+
+void tap(WORD vk) {
+    INPUT inputs[2]{};
+    inputs[0].type = inputs[1].type = INPUT_KEYBOARD;
+    inputs[0].ki.wVk = inputs[1].ki.wVk = vk;
+    inputs[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(2, inputs, sizeof(INPUT));
+}
+
+// A visible top-level window of process `pid` with the title `title`.
+HWND visible_window(unsigned long pid, const wchar_t* title) {
+    struct Search {
+        unsigned long pid;
+        const wchar_t* title;
+        HWND found = nullptr;
+    } search{pid, title};
+    EnumWindows(
+        [](HWND hwnd, LPARAM param) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(param);
+            DWORD owner = 0;
+            GetWindowThreadProcessId(hwnd, &owner);
+            wchar_t text[64] = {};
+            GetWindowTextW(hwnd, text, 64);
+            if (owner == s->pid && IsWindowVisible(hwnd) && std::wcscmp(text, s->title) == 0) {
+                s->found = hwnd;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// The flat colour under everything else, as a window of this program.
+class Backdrop {
+public:
+    explicit Backdrop(const ScreenBounds& screen) {
+        WNDCLASSEXW cls{};
+        cls.cbSize = sizeof(cls);
+        cls.lpfnWndProc = DefWindowProcW;
+        cls.hInstance = GetModuleHandleW(nullptr);
+        cls.hbrBackground = brush_;
+        cls.lpszClassName = L"VantrelProgramBenchBackdrop";
+        RegisterClassExW(&cls);
+        hwnd_ = CreateWindowExW(WS_EX_TOOLWINDOW, cls.lpszClassName, L"", WS_POPUP, screen.x,
+                                screen.y, screen.width, screen.height - TASKBAR_CLEARANCE, nullptr,
+                                nullptr, cls.hInstance, nullptr);
+        ShowWindow(hwnd_, SW_SHOWNOACTIVATE);
+        UpdateWindow(hwnd_);
+    }
+    ~Backdrop() {
+        DestroyWindow(hwnd_);
+        DeleteObject(brush_);
+    }
+    Backdrop(const Backdrop&) = delete;
+    Backdrop& operator=(const Backdrop&) = delete;
+
+private:
+    HBRUSH brush_ = CreateSolidBrush(RGB(200, 120, 60));
+    HWND hwnd_ = nullptr;
+};
+
+// The notification area's first cell, compared with how it looked before any icon of ours.
+class TrayCell {
+public:
+    TrayCell() : cell_(bounds(testing::first_icon_cell())), empty_(grab_screen(cell_)) {}
+    bool shows_icon() const {
+        const Image now = grab_screen(cell_);
+        return std::memcmp(now.data(), empty_.data(), empty_.size_bytes()) != 0;
+    }
+
+private:
+    static ScreenBounds bounds(const RECT& r) {
+        return {r.left, r.top, r.right - r.left, r.bottom - r.top};
+    }
+    ScreenBounds cell_;
+    Image empty_;
+};
+
+// The shortcut figures: `count` captures, each from the plain backdrop to the shaded screen
+// at two far-apart points, then Escape and back.
+class Shortcut {
+public:
+    explicit Shortcut(const ScreenBounds& s)
+        : a_{s.x + 20, s.y + 20}, b_{s.x + s.width - 20, s.y + s.height / 2} {}
+
+    void measure(const char* side, int count) {
+        for (int i = 0; i < count; ++i) {
+            wait_for(SCREEN, 3000);
+            const auto start = Clock::now();
+            tap(VK_SNAPSHOT);
+            const bool shaded = wait_for(SHADED, 5000);
+            bench::sample(i == 0 ? "shortcut_first" : "shortcut_later", side,
+                          shaded ? ms_since(start) : -1);
+            pump_for(150);
+            tap(VK_ESCAPE);
+            wait_for(SCREEN, 3000);
+            pump_for(150);
+        }
+    }
+
+private:
+    bool wait_for(std::uint32_t colour, int limit_ms) {
+        return wait_until(
+            [&] { return pixel_.at(a_.x, a_.y) == colour && pixel_.at(b_.x, b_.y) == colour; },
+            limit_ms, 0);
+    }
+    ScreenPixel pixel_;
+    POINT a_, b_;
+};
+
+double cpu_ms(HANDLE process) {
+    FILETIME created, exited, kernel, user;
+    if (!GetProcessTimes(process, &created, &exited, &kernel, &user)) {
+        return -1;
+    }
+    const auto ticks = [](const FILETIME& t) {
+        return (static_cast<std::uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
+    };
+    return static_cast<double>(ticks(kernel) + ticks(user)) / 10000.0;
+}
+
+class Bench {
+public:
+    Bench(int captures, int idle_seconds)
+        : captures_(captures), idle_seconds_(idle_seconds), screen_(virtual_screen()),
+          backdrop_(screen_), shortcut_(screen_) {
+        pump_for(500);
+        const fs::path bin = program_dir().parent_path() / "bin";
+        for (const char* file : {"vantrel.exe", "desktop-interface.json"}) {
+            fs::copy_file(bin / file, folder_.path() / file);
+        }
+        fs::copy(bin / "lib", folder_.path() / "lib", fs::copy_options::recursive);
+        Preferences(folder_.path()).save_binding(Binding::key("print_screen"));
+    }
+
+    void round() {
+        vantrel();
+        overlay_floor();
+        window_floor("tk_floor.exe", L"VantrelTkFloor", "startup");
+        window_floor("window_floor.exe", L"VantrelWindowFloor", "startup_win32");
+    }
+
+private:
+    fs::path exe() const { return folder_.path() / "vantrel.exe"; }
+
+    void vantrel() {
+        const auto start = Clock::now();
+        ChildProcess program(exe(), {});
+        const bool ready = wait_until([&] { return tray_.shows_icon(); }, 30000, 5);
+        const double ready_ms = ready ? ms_since(start) : -1;
+        bench::project("startup", ready_ms);
+        bench::project("startup_win32", ready_ms);
+        // The settings window opens at every start; closed after the tray's "ready" has
+        // been handled, it hides and the program runs on in the tray.
+        HWND settings = nullptr;
+        if (ready &&
+            wait_until([&] { return (settings = visible_window(program.pid(), L"Vantrel")); },
+                       10000)) {
+            pump_for(1000);
+            PostMessageW(settings, WM_CLOSE, 0, 0);
+            wait_until([&] { return !visible_window(program.pid(), L"Vantrel"); }, 10000);
+        }
+        pump_for(1000); // a start settles before the first capture, as in use
+        shortcut_.measure("project", captures_);
+
+        pump_for(1000);
+        idle_cpu(program.pid());
+
+        ChildProcess quit(exe(), {"--quit-existing"});
+        quit.wait(20000);
+        if (!program.wait(20000)) {
+            std::printf("vantrel.exe did not end on --quit-existing\n");
+        }
+        wait_until([&] { return !tray_.shows_icon(); }, 5000, 20);
+    }
+
+    // The program's CPU over a quiet stretch, in percent of one core: as Linux counts it
+    // when /proc can be read, else as GetProcessTimes says; both, and wineserver's share.
+    void idle_cpu(unsigned long pid) {
+        HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+        const auto unix_pid = bench::find_unix_process(folder_.path().filename().string());
+        const char* prefix = std::getenv("WINEPREFIX");
+        const auto server = bench::find_unix_process(
+            "wineserver", prefix ? std::string("WINEPREFIX=") + prefix + '\0' : std::string());
+        const auto now = [&] {
+            return std::array<double, 3>{process ? cpu_ms(process) : -1,
+                                         unix_pid ? bench::unix_cpu_ms(*unix_pid) : -1,
+                                         server ? bench::unix_cpu_ms(*server) : -1};
+        };
+        const auto before = now();
+        const auto start = Clock::now();
+        while (ms_since(start) < idle_seconds_ * 1000) {
+            run_messages(); // few and far between: this process's own round trips count too
+            Sleep(100);
+        }
+        const auto after = now();
+        const double wall = ms_since(start);
+        const auto percent = [&](std::size_t i) {
+            return before[i] >= 0 && after[i] >= 0 ? 100.0 * (after[i] - before[i]) / wall : -1;
+        };
+        if (process) {
+            CloseHandle(process);
+        }
+        bench::project("idle_cpu", unix_pid ? percent(1) : percent(0));
+        bench::project("idle_cpu_getprocesstimes", percent(0));
+        bench::project("idle_cpu_wineserver", percent(2));
+    }
+
+    void overlay_floor() {
+        const char* event_name = "VantrelProgramBenchFloorReady";
+        HANDLE ready = CreateEventA(nullptr, TRUE, FALSE, event_name);
+        ChildProcess floor(program_dir() / "overlay_floor.exe", {event_name});
+        wait_until([&] { return WaitForSingleObject(ready, 0) == WAIT_OBJECT_0; }, 30000);
+        CloseHandle(ready);
+        pump_for(1000);
+        shortcut_.measure("floor", captures_);
+        tap(VK_F14);
+        floor.wait(20000);
+    }
+
+    void window_floor(const char* program, const wchar_t* title, const char* figure) {
+        const auto start = Clock::now();
+        ChildProcess floor(program_dir() / program, {});
+        HWND window = nullptr;
+        const bool shown =
+            wait_until([&] { return (window = visible_window(floor.pid(), title)); }, 30000, 1);
+        bench::floor(figure, shown ? ms_since(start) : -1);
+        if (window) {
+            PostMessageW(window, WM_CLOSE, 0, 0);
+        }
+        floor.wait(10000);
+        pump_for(300);
+    }
+
+    int captures_;
+    int idle_seconds_;
+    ScreenBounds screen_;
+    Backdrop backdrop_;
+    Shortcut shortcut_;
+    TrayCell tray_;
+    testing::TempFolder folder_;
+};
+
+} // namespace
+} // namespace vantrel
+
+int main(int argc, char** argv) {
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    const int captures = argc > 2 ? std::max(2, std::atoi(argv[2])) : 6;
+    const int idle_seconds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 7;
+    try {
+        vantrel::enable_dpi_awareness(); // screen reads in physical pixels, like the program's
+        vantrel::Bench bench(captures, idle_seconds);
+        for (int r = 0; r < rounds; ++r) {
+            bench.round();
+        }
+        return 0;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "windows_program_bench: %s\n", error.what());
+        return 1;
+    }
+}
