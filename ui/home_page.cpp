@@ -13,20 +13,25 @@ namespace t = home_texts;
 
 HomePage::HomePage(WindowBuild& b, WindowHost& host, const std::string& body) : b_(b), host_(host) {
     const Look& look = b.look;
-    const Palette& p = look.palette;
-    const std::string title =
-        b.widget("label", body,
-                 {"-text", "Vantrel", "-bg", p.BG, "-fg", home_title_color(look.theme), "-font",
-                  look.font("title", true)});
+    tk::TkInterp& tk = b.tk;
+    const std::string title = b.widget("label", body,
+                                       {"-text", "Vantrel", "-fg", home_title_color(look.theme),
+                                        "-font", look.font("title", true)},
+                                       {{"-bg", &Palette::BG}});
+    // The title's colour follows the theme itself, not a palette role.
+    b.on_repaint([&tk, title, &look] {
+        tk.call({title, "configure", "-fg", home_title_color(look.theme)});
+    });
     b.call({"pack", title});
-    const std::string subtitle = b.widget(
-        "label", body, {"-text", t::SUBTITLE, "-bg", p.BG, "-fg", p.MUTED, "-font", look.font()});
+    const std::string subtitle =
+        b.widget("label", body, {"-text", t::SUBTITLE, "-font", look.font()},
+                 {{"-bg", &Palette::BG}, {"-fg", &Palette::MUTED}});
     b.call({"pack", subtitle, "-pady", pad(look.px(8), look.px(24))});
 
     const std::string card = make_rounded_card(b, body);
-    const std::string card_label = b.widget(
-        "label", card,
-        {"-text", t::CARD_LABEL, "-bg", p.CARD, "-fg", p.MUTED, "-font", look.font("label")});
+    const std::string card_label =
+        b.widget("label", card, {"-text", t::CARD_LABEL, "-font", look.font("label")},
+                 {{"-bg", &Palette::CARD}, {"-fg", &Palette::MUTED}});
     b.call({"pack", card_label, "-anchor", "w", "-pady", pad(0, look.px(8))});
 
     // The capture button's ring is its yellow outline, FG while it has the focus.
@@ -37,15 +42,16 @@ HomePage::HomePage(WindowBuild& b, WindowHost& host, const std::string& body) : 
     b.call({"pack", w_.binding_frame, "-fill", "x"});
     b.call({w_.binding_box, "configure", "-font", look.font("body", true), "-pady", look.px(16),
             "-highlightthickness", 0});
-    tk::TkInterp& tk = b.tk;
     b.bind(w_.binding_box, "<FocusOut>", "", [&tk, frame = w_.binding_frame](auto&) {
         tk.call({frame, "configure", "-bg", SELECTION_COLOR});
     });
 
+    // Its colour is set by every refresh.
     w_.hint = b.widget("label", card,
-                       {"-text", "", "-bg", p.CARD, "-fg", p.MUTED, "-wraplength", look.px(420),
-                        "-justify", "left", "-anchor", "w", "-font", look.font("label")});
-    const std::string row = b.widget("frame", card, {"-bg", p.CARD});
+                       {"-text", "", "-wraplength", look.px(420), "-justify", "left", "-anchor",
+                        "w", "-font", look.font("label")},
+                       {{"-bg", &Palette::CARD}});
+    const std::string row = b.widget("frame", card, {}, {{"-bg", &Palette::CARD}});
     b.call({"pack", row, "-fill", "x", "-pady", pad(look.px(12), 0)});
     const FlatButton change = make_button(b, row, t::CHANGE, [&host] { host.start_listening(); });
     w_.change_btn = change.button;
@@ -64,17 +70,18 @@ HomePage::HomePage(WindowBuild& b, WindowHost& host, const std::string& body) : 
     b.call({w_.multi_toggle, "configure", "-relief", "flat"});
     b.call({"pack", w_.multi_toggle, "-anchor", "w", "-pady", pad(look.px(16), 0)});
     w_.multi_note = b.widget("label", card,
-                             {"-text", t::MULTI_NOTE, "-bg", p.CARD, "-fg", p.MUTED, "-font",
-                              look.font("caption"), "-wraplength", look.px(380), "-justify", "left",
-                              "-anchor", "w"});
+                             {"-text", t::MULTI_NOTE, "-font", look.font("caption"), "-wraplength",
+                              look.px(380), "-justify", "left", "-anchor", "w"},
+                             {{"-bg", &Palette::CARD}, {"-fg", &Palette::MUTED}});
 
-    w_.collection = b.widget("frame", body, {"-bg", p.BG});
+    w_.collection = b.widget("frame", body, {}, {{"-bg", &Palette::BG}});
     b.call({"pack", w_.collection, "-fill", "x", "-pady", pad(look.px(16), 0)});
-    const std::string rule = b.widget("frame", body, {"-bg", p.BORDER, "-height", 1});
+    const std::string rule = b.widget("frame", body, {"-height", 1}, {{"-bg", &Palette::BORDER}});
     b.call({"pack", rule, "-fill", "x", "-pady", look.px(20)});
-    w_.status = b.widget("label", body,
-                         {"-text", "", "-bg", p.BG, "-fg", p.MUTED, "-wraplength", look.px(420),
-                          "-justify", "left", "-font", look.font("label")});
+    w_.status = b.widget(
+        "label", body,
+        {"-text", "", "-wraplength", look.px(420), "-justify", "left", "-font", look.font("label")},
+        {{"-bg", &Palette::BG}, {"-fg", &Palette::MUTED}});
     b.call({"pack", w_.status, "-anchor", "w"});
 }
 
