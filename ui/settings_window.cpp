@@ -76,6 +76,15 @@ void SettingsWindow::build_shell(const Look& look) {
 
 SettingsWindow::BuiltPage& SettingsWindow::page_for(const std::string& view, const Look& look) {
     BuiltPage& page = pages_[view];
+    // The settings page's controls differ between an installed and a portable copy.
+    const bool installed = host_.installed();
+    if (page.build && page.installed != installed) {
+        tk_.call({"destroy", page.frame});
+        page.home.reset(); // before the build it refers to
+        page = {};
+        shown_.clear();
+    }
+    page.installed = installed;
     if (page.build) {
         if (!page.build->look.same_colours(look)) {
             page.build->repaint(look);

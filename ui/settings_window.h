@@ -102,6 +102,7 @@ private:
         std::string frame; // the body frame the page is built into
         PageWidgets widgets;
         std::unique_ptr<HomePage> home;
+        bool installed = false; // what the host said when the page was built
     };
 
     void create();
