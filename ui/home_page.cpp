@@ -98,31 +98,55 @@ void HomePage::refresh(const HomeRefresh& refresh) {
     in.refresh = refresh;
     const Palette& p = b_.look.palette;
     const HomeView v = home_view(in, p);
+    // Each configure makes Tk draw the widget again, which Wine makes slow for buttons: only
+    // what changed since the last refresh in these colours is set.
+    const HomeView* old = (shown_ && shown_palette_ == p) ? &*shown_ : nullptr;
+    const auto changed = [&](auto field) { return !old || old->*field != v.*field; };
     const auto state = [](bool enabled) { return enabled ? "normal" : "disabled"; };
-    b_.call({w_.binding_box, "configure", "-text", v.capture_text, "-fg", p.FG, "-state",
-             state(v.capture_enabled)});
-    b_.call({w_.change_btn, "configure", "-text", v.change_text, "-state", "normal", "-bg", p.CARD,
-             "-fg", p.FG, "-command", v.change_cancels ? cancel_listening_ : start_listening_});
-    b_.call({w_.remove_btn, "configure", "-state", state(v.remove_enabled), "-bg", v.remove_bg,
-             "-fg", v.remove_fg});
-    if (!v.hint.empty()) {
-        b_.call({w_.hint, "configure", "-text", v.hint, "-fg", v.hint_fg});
-        b_.call({"pack", w_.hint, "-anchor", "w", "-fill", "x", "-pady", pad(b_.look.px(8), 0),
-                 "-after", w_.binding_frame});
-    } else {
-        b_.call({w_.hint, "configure", "-text", ""});
-        b_.call({"pack", "forget", w_.hint});
+    if (changed(&HomeView::capture_text) || changed(&HomeView::capture_enabled)) {
+        b_.call({w_.binding_box, "configure", "-text", v.capture_text, "-fg", p.FG, "-state",
+                 state(v.capture_enabled)});
     }
-    b_.call({w_.status, "configure", "-text", v.status});
-    if (v.multi_note) {
-        b_.call({"pack", w_.multi_note, "-anchor", "w", "-fill", "x", "-pady",
-                 pad(b_.look.px(8), 0), "-after", w_.multi_toggle});
-    } else {
-        b_.call({"pack", "forget", w_.multi_note});
+    if (changed(&HomeView::change_text) || changed(&HomeView::change_cancels)) {
+        b_.call({w_.change_btn, "configure", "-text", v.change_text, "-state", "normal", "-bg",
+                 p.CARD, "-fg", p.FG, "-command",
+                 v.change_cancels ? cancel_listening_ : start_listening_});
     }
+    if (changed(&HomeView::remove_enabled) || changed(&HomeView::remove_bg) ||
+        changed(&HomeView::remove_fg)) {
+        b_.call({w_.remove_btn, "configure", "-state", state(v.remove_enabled), "-bg", v.remove_bg,
+                 "-fg", v.remove_fg});
+    }
+    if (changed(&HomeView::hint) || changed(&HomeView::hint_fg)) {
+        if (!v.hint.empty()) {
+            b_.call({w_.hint, "configure", "-text", v.hint, "-fg", v.hint_fg});
+            b_.call({"pack", w_.hint, "-anchor", "w", "-fill", "x", "-pady", pad(b_.look.px(8), 0),
+                     "-after", w_.binding_frame});
+        } else {
+            b_.call({w_.hint, "configure", "-text", ""});
+            b_.call({"pack", "forget", w_.hint});
+        }
+    }
+    if (changed(&HomeView::status)) {
+        b_.call({w_.status, "configure", "-text", v.status});
+    }
+    if (changed(&HomeView::multi_note)) {
+        if (v.multi_note) {
+            b_.call({"pack", w_.multi_note, "-anchor", "w", "-fill", "x", "-pady",
+                     pad(b_.look.px(8), 0), "-after", w_.multi_toggle});
+        } else {
+            b_.call({"pack", "forget", w_.multi_note});
+        }
+    }
+    shown_ = v;
+    shown_palette_ = p;
 }
 
 void HomePage::wrap(int body_width) {
+    if (body_width == wrapped_for_) {
+        return;
+    }
+    wrapped_for_ = body_width;
     const Look& look = b_.look;
     const int width = std::max(look.px(160), body_width - look.px(48));
     b_.call({w_.status, "configure", "-wraplength", width});

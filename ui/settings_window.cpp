@@ -127,10 +127,13 @@ void SettingsWindow::show_page(const std::string& view, const Look& look) {
     shell_.page_body = page.frame;
     home_ = page.home.get();
     page_ = page.widgets;
-    if (view == "home") {
-        tk_.call({"place", "forget", home_link_});
-    } else {
-        tk_.call({"place", home_link_, "-relx", 0.5, "-rely", 0.5, "-anchor", "center"});
+    const bool home_link = view != "home";
+    if (home_link != !tk_.call({"winfo", "manager", home_link_}).str().empty()) {
+        if (home_link) {
+            tk_.call({"place", home_link_, "-relx", 0.5, "-rely", 0.5, "-anchor", "center"});
+        } else {
+            tk_.call({"place", "forget", home_link_});
+        }
     }
 
     // What a fresh build would start with.
@@ -146,7 +149,6 @@ void SettingsWindow::show_page(const std::string& view, const Look& look) {
     layout_body();
     if (home_) {
         tk_.set_var(HomePage::MULTI_VAR, tk::TclObj(host_.multi_enabled() ? 1 : 0));
-        home_->wrap(tk_.call({"winfo", "width", page.frame}).as_int());
         render_collection();
         refresh();
     }
@@ -274,10 +276,16 @@ void SettingsWindow::layout_body() {
         body_layout(tk_.call({"winfo", "width", canvas}).as_int(),
                     tk_.call({"winfo", "reqheight", shell_.page_body}).as_int(),
                     tk_.call({"winfo", "height", canvas}).as_int());
-    tk_.call({canvas, "itemconfigure", "body", "-width", layout.item_width});
-    tk_.call({canvas, "configure", "-scrollregion",
-              tk::TclObj::list({tk::TclObj(0), tk::TclObj(0), tk::TclObj(layout.item_width),
-                                tk::TclObj(layout.region_height)})});
+    // Setting either again unchanged would still make the canvas draw itself again.
+    if (tk_.call({canvas, "itemcget", "body", "-width"}).as_int() != layout.item_width) {
+        tk_.call({canvas, "itemconfigure", "body", "-width", layout.item_width});
+    }
+    const tk::TclObj region =
+        tk::TclObj::list({tk::TclObj(0), tk::TclObj(0), tk::TclObj(layout.item_width),
+                          tk::TclObj(layout.region_height)});
+    if (tk_.call({canvas, "cget", "-scrollregion"}).str() != region.str()) {
+        tk_.call({canvas, "configure", "-scrollregion", region});
+    }
     if (layout.to_top) {
         tk_.call({canvas, "yview", "moveto", 0});
     }
