@@ -142,8 +142,13 @@ void SettingsWindow::show_page(const std::string& view, const Look& look) {
         tk_.set_var(CLEANUP_VAR, tk::TclObj(host_.cleanup_enabled() ? 1 : 0));
     }
     if (!page_.text.empty()) {
-        tk_.call({page_.text, "tag", "remove", "sel", "1.0", "end"});
-        tk_.call({page_.text, "yview", "moveto", 0});
+        // Moving a long text's view measures its lines: only when it is not at the top.
+        if (!tk_.call({page_.text, "tag", "ranges", "sel"}).as_list().empty()) {
+            tk_.call({page_.text, "tag", "remove", "sel", "1.0", "end"});
+        }
+        if (tk_.call({page_.text, "index", "@0,0"}).str() != "1.0") {
+            tk_.call({page_.text, "yview", "moveto", 0});
+        }
     }
     tk_.call({shell_.body_canvas, "yview", "moveto", 0});
     layout_body();
