@@ -39,6 +39,10 @@ void CollectionView::render(const Look& look, const std::string& frame) {
     shown_ = std::move(shown);
     frame_ = frame;
     if (!layout.shown) {
+        // Pack leaves a frame whose last row went at the size the rows gave it: ask for the
+        // 1x1 of a new frame, then for nothing, so that rows packed later size it again.
+        tk_.call({frame, "configure", "-height", 1});
+        tk_.call({frame, "configure", "-height", 0});
         return;
     }
     build_ = std::make_unique<WindowBuild>(tk_, look, next_name_);

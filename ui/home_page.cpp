@@ -45,6 +45,10 @@ HomePage::HomePage(WindowBuild& b, WindowHost& host, const std::string& body) : 
     b.bind(w_.binding_box, "<FocusOut>", "", [&tk, frame = w_.binding_frame](auto&) {
         tk.call({frame, "configure", "-bg", SELECTION_COLOR});
     });
+    // A repaint gives every button ring its rest colour; this one rests yellow.
+    b.on_repaint([&tk, frame = w_.binding_frame] {
+        tk.call({frame, "configure", "-bg", SELECTION_COLOR});
+    });
 
     // Its colour is set by every refresh.
     w_.hint = b.widget("label", card,

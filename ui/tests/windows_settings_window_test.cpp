@@ -131,6 +131,7 @@ TEST_F(SettingsWindowTest, AKeptPageShowsAgainAsAFreshBuildWould) {
     const HomeWidgets& home = *host.window.home();
     EXPECT_EQ(call({home.remove_btn, "cget", "-bg"}).str(), host.colours.BG); // no binding
     EXPECT_EQ(call({home.change_btn, "cget", "-bg"}).str(), host.colours.CARD);
+    EXPECT_EQ(call({home.binding_frame, "cget", "-bg"}).str(), SELECTION_COLOR);
     host.show_view("guide");
     settle();
     EXPECT_EQ(host.window.page().text, guide); // the same widget, not a new one
@@ -569,7 +570,7 @@ TEST_F(SettingsWindowTest, CollectionPagesHoldOnePageOfPhotos) {
     EXPECT_EQ(call({"winfo", "children", frame}).as_list().size(), 4u); // header and three rows
     EXPECT_EQ(host.window.collection_photo_count(), 3);
 
-    // Navigating away and back rebuilds the view with the same records.
+    // Navigating away and back shows the view with the same records.
     host.show_view("guide");
     host.show_view("home");
     settle();
@@ -578,6 +579,12 @@ TEST_F(SettingsWindowTest, CollectionPagesHoldOnePageOfPhotos) {
     settle();
     EXPECT_EQ(host.window.collection_photo_count(), 0);
     EXPECT_EQ(call({"winfo", "children", host.window.home()->collection}).as_list().size(), 2u);
+    // With the mode off the view takes no room, as on a page built afresh.
+    host.multi = false;
+    host.window.render_collection();
+    settle();
+    EXPECT_TRUE(call({"winfo", "children", host.window.home()->collection}).as_list().empty());
+    EXPECT_EQ(winfo("reqheight", host.window.home()->collection), 1);
 }
 
 TEST_F(SettingsWindowTest, ClosingHidesWithTheTrayAndQuitsWithout) {
