@@ -16,8 +16,10 @@ void CollectionView::render(const Look& look, const std::string& frame) {
     if (layout.page != host_.collection_page()) {
         host_.set_collection_page(layout.page);
     }
-    // Records never change once made, and a new one gets a new number.
-    std::vector<std::pair<const void*, int>> shown{{nullptr, count}};
+    // What the rows are made from. Records never change once made, and a new one gets a new
+    // number.
+    std::vector<std::pair<const void*, int>> shown{{nullptr, count},
+                                                   {nullptr, host_.multi_enabled() ? 1 : 0}};
     if (layout.shown) {
         shown.emplace_back(nullptr, layout.page);
         for (int i = layout.first; i < layout.last; ++i) {

@@ -3,7 +3,7 @@
 // and images its widgets use, and which colour role each of their colour options holds, so a
 // theme change repaints the widgets in place rather than making them again (each widget Wine
 // creates costs milliseconds). Dropping the build deletes its commands and images; its
-// widgets must be gone by then.
+// widgets are meant to go first.
 #include "image/image.h"
 #include "runtime/interface_contract.h"
 #include "ui/tk/photo.h"
