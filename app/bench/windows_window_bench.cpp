@@ -1,6 +1,7 @@
 // Timing of the settings window's rebuilds in the real controller under Wine: for each page,
 // the time from a click on a footer link (navigation) or a header theme button (theme
 // change) until the rebuilt window is idle (`update` has drawn and laid out everything).
+// Every page is visited before the timed clicks, as a user's first visit builds the page.
 // Median, best and worst of 20 clicks each. A second table gives the floor under the same
 // Wine session: a bare toplevel of the same size whose n plain labels are destroyed and made
 // again, to the same idle point.
@@ -111,6 +112,11 @@ int main() {
         plovik.open_settings();
         In::root(plovik).call({"update"});
         Bench bench(plovik);
+        // The first showing of each page builds it; later ones show it again.
+        std::vector<std::pair<const char*, double>> first;
+        for (const char* link : {"Guide", "Settings", "Licence", "Home"}) {
+            first.emplace_back(link, bench.click(link));
+        }
 
         // page, the link that leads there, the link that leads away to where that one is.
         struct Route {
@@ -137,12 +143,15 @@ int main() {
             std::printf("%-9s %6.1f / %6.1f / %6.1f     %6.1f / %6.1f / %6.1f\n", r.page, n.median,
                         n.best, n.worst, t.median, t.best, t.worst);
         }
-        // Widgets of one build, and the floor beside them.
+        // Widgets shown by the home build (the other pages are kept, unmapped), and the floor
+        // beside them.
         tk::TkInterp& tk = In::root(plovik);
         const std::function<int(const std::string&)> count = [&](const std::string& w) {
             int n = 1;
             for (const auto& child : tk.call({"winfo", "children", w}).as_list()) {
-                n += count(child.str());
+                if (tk.call({"winfo", "ismapped", child}).as_bool()) {
+                    n += count(child.str());
+                }
             }
             return n;
         };
@@ -151,6 +160,11 @@ int main() {
         tk.call({"toplevel", ".floor"});
         tk.call({"wm", "geometry", ".floor", "580x700"});
         tk.call({"update"});
+        std::printf("first showing of each page, ms:");
+        for (const auto& [link, ms] : first) {
+            std::printf(" %s %.1f", link, ms);
+        }
+        std::printf("\n");
         std::printf("floor: n labels rebuilt in a bare toplevel, ms (med/min/max)\n");
         for (const int n : {1, 10, 20, 40}) {
             const Figures f = floor(tk, n);
