@@ -12,8 +12,8 @@
 #include "image/png.h"
 #include "selfcheck/check_failure.h"
 #include "selfcheck/check_steps.h"
-#include "selfcheck/multi_pixels.h"
 #include "selfcheck/paint_timings.h"
+#include "selfcheck/same_pixels.h"
 
 #include <array>
 #include <chrono>

@@ -8,7 +8,7 @@
 #include "selfcheck/check_failure.h"
 #include "selfcheck/check_steps.h"
 #include "selfcheck/cleanup_probe.h"
-#include "selfcheck/multi_pixels.h"
+#include "selfcheck/same_pixels.h"
 
 #include <atomic>
 #include <memory>

@@ -9,7 +9,7 @@
 #include "selfcheck/check_failure.h"
 #include "selfcheck/check_steps.h"
 #include "selfcheck/grab_substitute.h"
-#include "selfcheck/multi_pixels.h"
+#include "selfcheck/same_pixels.h"
 #include "ui/collection_layout.h"
 
 #include <array>

@@ -1,5 +1,5 @@
 #pragma once
-// Pixel comparisons of the self-check's multi-screenshot and clipboard cleanup sequences.
+// Pixel comparisons of the self-check run: an image read back against the one expected.
 #include "image/image.h"
 
 #include <algorithm>
