@@ -68,7 +68,8 @@ public:
     SelectionOverlay(const SelectionOverlay&) = delete;
     SelectionOverlay& operator=(const SelectionOverlay&) = delete;
 
-    // Makes the layers' bitmaps for a virtual screen of `size` ahead of the first capture.
+    // Makes the layers' bitmaps for a virtual screen of `size` and lays the withdrawn window out
+    // at that size, ahead of the first capture. Throws TclError or SystemError.
     void prepare(Size size);
     // Shows `dimmed` over `bounds`, complete in one step, takes the focus and sets a Tk grab.
     // Both images have the bounds' size; `display` is what the selection shows. Throws on
@@ -98,6 +99,8 @@ public:
 
 private:
     void bind_events();
+    // Gives the withdrawn toplevel `bounds` unless it already has them.
+    void place(const ScreenBounds& bounds);
     void press(ScreenPoint point);
     void drag(ScreenPoint point);
     void paint_selection();
@@ -109,6 +112,7 @@ private:
     SelectionOverlayCallbacks callbacks_;
     std::string path_;
     std::string label_;
+    std::string applied_geometry_; // the "wm geometry" Tk has laid out, empty when unknown
     std::vector<tk::Command> commands_;
     std::unique_ptr<OverlayLayers> layers_;
 
