@@ -23,6 +23,10 @@
 // the two layers' memory at idle (16 MiB at 1920x1080). 60 repaints of a selection growing to
 // nearly the whole screen: lastDragDispatchMs p95 under 1 ms at both sizes, pointer move to
 // ring on screen p95 12.6-15.1 ms including the 8 ms frame.
+// presentMs at 1920x1080 (15 shows, the first after start included): p95 31 ms against 26 ms
+// for a bare window's show. Most of a show is the full-screen paint (8-17 ms) and the
+// activation that the focus brings (2-5 ms), which the bare window pays as well; the window's
+// layout (24-28 ms the first time) is done by prepare() and redone only for new bounds.
 //
 // Event data reaches C++ only as the %X/%Y substitutions of a generated command name.
 // Pointer moves are coalesced into one repaint per 8 ms showing the latest position.
