@@ -118,6 +118,22 @@ void SelectionOverlay::end(const std::function<void()>& callback) {
 
 void SelectionOverlay::prepare(Size size) {
     layers_->reserve(size);
+    // Tk's first layout of a screen-sized toplevel costs more than a whole later show; pay it
+    // here, withdrawn, at the likeliest place. A show elsewhere only moves the window.
+    if (applied_geometry_.empty()) {
+        place({0, 0, size.width, size.height});
+    }
+}
+
+void SelectionOverlay::place(const ScreenBounds& bounds) {
+    std::string wanted = geometry(bounds);
+    if (wanted == applied_geometry_) {
+        return; // Tk keeps a withdrawn window's geometry: no second layout
+    }
+    applied_geometry_.clear(); // unknown until the layout below has run
+    tk_.call({"wm", "geometry", path_, wanted});
+    tk_.call({"update", "idletasks"}); // the withdrawn window takes its place before mapping
+    applied_geometry_ = std::move(wanted);
 }
 
 void SelectionOverlay::show(const ScreenBounds& bounds, const Image& display, const Image& dimmed) {
@@ -131,8 +147,7 @@ void SelectionOverlay::show(const ScreenBounds& bounds, const Image& display, co
         bounds_ = bounds;
         shown_.reset();
         layers_->load(display, dimmed);
-        tk_.call({"wm", "geometry", path_, geometry(bounds)});
-        tk_.call({"update", "idletasks"}); // the withdrawn window takes its place first
+        place(bounds);
         tk_.call({"wm", "deiconify", path_});
         showing_ = true;
         layers_->paint_now(); // the whole shaded frame, before the loop shows the window

@@ -23,6 +23,10 @@
 // the two layers' memory at idle (16 MiB at 1920x1080). 60 repaints of a selection growing to
 // nearly the whole screen: lastDragDispatchMs p95 under 1 ms at both sizes, pointer move to
 // ring on screen p95 12.6-15.1 ms including the 8 ms frame.
+// presentMs at 1920x1080 (15 shows, the first after start included): p95 31 ms against 26 ms
+// for a bare window's show. Most of a show is the full-screen paint (8-17 ms) and the
+// activation that the focus brings (2-5 ms), which the bare window pays as well; the window's
+// layout (24-28 ms the first time) is done by prepare() and redone only for new bounds.
 //
 // Event data reaches C++ only as the %X/%Y substitutions of a generated command name.
 // Pointer moves are coalesced into one repaint per 8 ms showing the latest position.
@@ -68,7 +72,8 @@ public:
     SelectionOverlay(const SelectionOverlay&) = delete;
     SelectionOverlay& operator=(const SelectionOverlay&) = delete;
 
-    // Makes the layers' bitmaps for a virtual screen of `size` ahead of the first capture.
+    // Makes the layers' bitmaps for a virtual screen of `size` and lays the withdrawn window out
+    // at that size, ahead of the first capture. Throws TclError or SystemError.
     void prepare(Size size);
     // Shows `dimmed` over `bounds`, complete in one step, takes the focus and sets a Tk grab.
     // Both images have the bounds' size; `display` is what the selection shows. Throws on
@@ -98,6 +103,8 @@ public:
 
 private:
     void bind_events();
+    // Gives the withdrawn toplevel `bounds` unless it already has them.
+    void place(const ScreenBounds& bounds);
     void press(ScreenPoint point);
     void drag(ScreenPoint point);
     void paint_selection();
@@ -109,6 +116,7 @@ private:
     SelectionOverlayCallbacks callbacks_;
     std::string path_;
     std::string label_;
+    std::string applied_geometry_; // the "wm geometry" Tk has laid out, empty when unknown
     std::vector<tk::Command> commands_;
     std::unique_ptr<OverlayLayers> layers_;
 

@@ -333,5 +333,32 @@ TEST_F(SelectionOverlayTest, APositionLeftOfThePrimaryMonitorReachesTkWithAPlusS
     EXPECT_FALSE(overlay->showing());
 }
 
+// A prepared overlay is laid out once for the screen; a show at other bounds must still move
+// and size it, and the next show at the screen's bounds must cover the whole screen again.
+TEST_F(SelectionOverlayTest, APreparedOverlayTakesEachShowsBounds) {
+    overlay->prepare({screen.width, screen.height});
+    const ScreenBounds small{screen.x + 10, screen.y + 20, 400, 300};
+    struct Step {
+        ScreenBounds bounds;
+        Color dimmed;
+        bool covers_outside; // whether overlay point (450, 25) of the screen is covered
+    };
+    for (const Step& step : {Step{screen, DIMMED, true}, Step{small, Color{90, 10, 10, 255}, false},
+                             Step{screen, Color{10, 90, 10, 255}, true}}) {
+        const ScreenBounds& b = step.bounds;
+        overlay->show(b, Image(PixelMode::rgb, b.width, b.height, DISPLAY),
+                      Image(PixelMode::rgb, b.width, b.height, step.dimmed));
+        EXPECT_EQ(tk_->call({"wm", "geometry", overlay->window()}).str(),
+                  std::to_string(b.width) + "x" + std::to_string(b.height) + "+" +
+                      std::to_string(b.x) + "+" + std::to_string(b.y));
+        EXPECT_TRUE(pump_until([&] { return shows(15, 25, step.dimmed); }));
+        const Color outside = step.covers_outside ? step.dimmed : before.pixel(450, 25);
+        EXPECT_TRUE(pump_until([&] { return shows(450, 25, outside); }))
+            << "at " << b.width << "x" << b.height;
+        overlay->hide();
+        pump_for(100);
+    }
+}
+
 } // namespace
 } // namespace vantrel
