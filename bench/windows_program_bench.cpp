@@ -185,11 +185,14 @@ public:
         }
     }
 
-    // One capture, untimed and without pauses: shortcut, shaded screen, Escape, plain screen.
+    // One capture, untimed and with short pauses: shortcut, shaded screen, Escape, plain
+    // screen. A shortcut pressed within a few milliseconds of the screen turning plain was
+    // seen to go unanswered now and then, hence the pause before it.
     bool capture_and_escape() {
         if (!wait_for(SCREEN, 3000)) {
             return false;
         }
+        pump_for(100);
         tap(VK_SNAPSHOT);
         const bool shaded = wait_for(SHADED, 5000);
         pump_for(50);
