@@ -185,9 +185,8 @@ public:
         }
     }
 
-    // One capture, untimed and with short pauses: shortcut, shaded screen, Escape, plain
-    // screen. A shortcut pressed within a few milliseconds of the screen turning plain was
-    // seen to go unanswered now and then, hence the pause before it.
+    // One capture, untimed and at a brisk user's pace: shortcut, shaded screen, Escape,
+    // plain screen. A shortcut that goes unanswered (one in about 75 here) counts as missed.
     bool capture_and_escape() {
         if (!wait_for(SCREEN, 3000)) {
             return false;
