@@ -4,6 +4,9 @@
 //     start until its tray icon shows ("startup"); after its settings window is closed,
 //     Print Screen until the whole screen reads shaded, polled from here, for the first
 //     capture after the start and the later ones ("shortcut_first", "shortcut_later");
+//     its memory: the peak during the first capture above the idle level, what the first
+//     capture keeps, then a series of captures (each shortcut, overlay, Escape) with each
+//     one's peak and the growth over the series ("memory_*", MiB);
 //     then its CPU time over a quiet stretch, in percent of one core ("idle_cpu", and
 //     beside it GetProcessTimes' view and wineserver's time meanwhile);
 //   - overlay_floor.exe, which on the same key copies the screen with BitBlt and shows it
@@ -13,9 +16,12 @@
 // A flat-coloured window of this program lies under everything, the taskbar left clear.
 // Prints scripts/bench's sample lines; missed measurements are printed as -1.
 //
-//   windows_program_bench [rounds [captures] [idle_seconds]]    (default 3, 6, 7)
+//   windows_program_bench [rounds [captures [idle_seconds [series]]]]  (default 3, 6, 7, 50)
+//
+// A series of 0 leaves the memory figures out (scripts/idle-cpu runs one round so).
 #include "bench/samples.h"
 #include "bench/windows_unix_cpu.h"
+#include "bench/windows_unix_memory.h"
 #include "capture/bench/windows_screen_pixel.h"
 #include "capture/windows_dpi.h"
 #include "capture/windows_screen_grabber.h"
@@ -30,6 +36,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <windows.h>
 
@@ -159,7 +166,8 @@ public:
     explicit Shortcut(const ScreenBounds& s)
         : a_{s.x + 20, s.y + 20}, b_{s.x + s.width - 20, s.y + s.height / 2} {}
 
-    void measure(const char* side, int count) {
+    // `after_first` runs once the first capture has ended and the screen reads plain again.
+    void measure(const char* side, int count, const std::function<void()>& after_first = {}) {
         for (int i = 0; i < count; ++i) {
             wait_for(SCREEN, 3000);
             const auto start = Clock::now();
@@ -171,7 +179,28 @@ public:
             tap(VK_ESCAPE);
             wait_for(SCREEN, 3000);
             pump_for(150);
+            if (i == 0 && after_first) {
+                after_first();
+            }
         }
+    }
+
+    // One capture, untimed and at a brisk user's pace: shortcut, shaded screen, Escape,
+    // plain screen. A shortcut that goes unanswered (one in about 75 here) counts as missed.
+    bool capture_and_escape() {
+        if (!wait_for(SCREEN, 3000)) {
+            return false;
+        }
+        pump_for(100);
+        tap(VK_SNAPSHOT);
+        const bool shaded = wait_for(SHADED, 5000);
+        pump_for(50);
+        tap(VK_ESCAPE);
+        if (wait_for(SCREEN, 2000)) {
+            return shaded;
+        }
+        tap(VK_ESCAPE); // the overlay had not taken the keyboard yet
+        return wait_for(SCREEN, 3000) && shaded;
     }
 
 private:
@@ -195,11 +224,60 @@ double cpu_ms(HANDLE process) {
     return static_cast<double>(ticks(kernel) + ticks(user)) / 10000.0;
 }
 
+class ProcessHandle {
+public:
+    explicit ProcessHandle(unsigned long pid)
+        : handle_(OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, pid)) {}
+    ~ProcessHandle() {
+        if (handle_) {
+            CloseHandle(handle_);
+        }
+    }
+    ProcessHandle(const ProcessHandle&) = delete;
+    ProcessHandle& operator=(const ProcessHandle&) = delete;
+    HANDLE get() const { return handle_; }
+
+private:
+    HANDLE handle_;
+};
+
+// The program's memory three ways: anonymous resident pages and the data segment (private
+// writable mappings, committed or not yet touched) as Linux counts them, and PrivateUsage
+// as Wine reports it to another process. Values are bytes, -1 where unreadable.
+class ProgramMemory {
+public:
+    struct Level {
+        double rss_anon, vm_data, private_usage, rss;
+    };
+    ProgramMemory(HANDLE process, std::optional<int> unix_pid)
+        : process_(process), unix_pid_(unix_pid) {}
+
+    Level level() const {
+        return {status("RssAnon"), status("VmData"), bench::private_usage_bytes(process_),
+                status("VmRSS")};
+    }
+    // The resident size from now on peaks at VmHWM; false when Linux's peak cannot be reset.
+    bool reset_peak() const { return unix_pid_ && bench::reset_unix_peak(*unix_pid_); }
+    double peak() const { return status("VmHWM"); }
+
+private:
+    double status(const char* name) const {
+        return unix_pid_ ? bench::unix_status_bytes(*unix_pid_, name) : -1;
+    }
+    HANDLE process_;
+    std::optional<int> unix_pid_;
+};
+
+// `later - earlier` in MiB, or -1 (a missed sample) when either could not be read.
+double mib_between(double earlier, double later) {
+    return earlier >= 0 && later >= 0 ? (later - earlier) / (1024.0 * 1024.0) : -1;
+}
+
 class Bench {
 public:
-    Bench(int captures, int idle_seconds)
-        : captures_(captures), idle_seconds_(idle_seconds), screen_(virtual_screen()),
-          backdrop_(screen_), shortcut_(screen_) {
+    Bench(int captures, int idle_seconds, int series)
+        : captures_(captures), idle_seconds_(idle_seconds), series_(series),
+          screen_(virtual_screen()), backdrop_(screen_), shortcut_(screen_) {
         pump_for(500);
         const fs::path bin = program_dir().parent_path() / "bin";
         for (const char* file : {"vantrel.exe", "desktop-interface.json"}) {
@@ -237,10 +315,27 @@ private:
             wait_until([&] { return !visible_window(program.pid(), L"Vantrel"); }, 10000);
         }
         pump_for(1000); // a start settles before the first capture, as in use
-        shortcut_.measure("project", captures_);
+        // The Linux process is the one whose command line names this program's folder.
+        const auto unix_pid = bench::find_unix_process(folder_.path().filename().string());
+        const ProcessHandle process(program.pid());
+        const ProgramMemory memory(process.get(), unix_pid);
+        const auto idle = memory.level();
+        const bool peak_reset = memory.reset_peak();
+        ProgramMemory::Level first{};
+        shortcut_.measure("project", captures_, [&] {
+            if (series_ > 0) {
+                bench::project("memory_peak_first",
+                               peak_reset ? mib_between(idle.rss, memory.peak()) : -1);
+                pump_for(500); // what is freed after the overlay hides has gone
+                first = memory.level();
+            }
+        });
+        if (series_ > 0) {
+            memory_series(memory, idle, first);
+        }
 
         pump_for(1000);
-        idle_cpu(program.pid());
+        idle_cpu(process.get(), unix_pid);
 
         ChildProcess quit(exe(), {"--quit-existing"});
         quit.wait(20000);
@@ -250,11 +345,31 @@ private:
         wait_until([&] { return !tray_.shows_icon(); }, 5000, 20);
     }
 
+    // `series_` captures in a row: each one's peak above the resident size just before it,
+    // then the levels after the series against those after the first capture and at idle.
+    void memory_series(const ProgramMemory& memory, const ProgramMemory::Level& idle,
+                       const ProgramMemory::Level& first) {
+        for (int i = 0; i < series_; ++i) {
+            const double before = memory.level().rss;
+            const bool peak_reset = memory.reset_peak();
+            const bool done = shortcut_.capture_and_escape();
+            bench::project("memory_peak_later",
+                           done && peak_reset ? mib_between(before, memory.peak()) : -1);
+        }
+        pump_for(500);
+        const auto last = memory.level();
+        bench::project("memory_kept_first", mib_between(idle.rss_anon, first.rss_anon));
+        bench::project("memory_growth", mib_between(first.rss_anon, last.rss_anon));
+        bench::project("memory_growth_vmdata", mib_between(first.vm_data, last.vm_data));
+        bench::project("memory_growth_private",
+                       mib_between(first.private_usage, last.private_usage));
+        bench::project("memory_idle_rssanon", mib_between(0, idle.rss_anon));
+        bench::project("memory_idle_private", mib_between(0, idle.private_usage));
+    }
+
     // The program's CPU over a quiet stretch, in percent of one core: as Linux counts it
     // when /proc can be read, else as GetProcessTimes says; both, and wineserver's share.
-    void idle_cpu(unsigned long pid) {
-        HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
-        const auto unix_pid = bench::find_unix_process(folder_.path().filename().string());
+    void idle_cpu(HANDLE process, std::optional<int> unix_pid) {
         const char* prefix = std::getenv("WINEPREFIX");
         const auto server = bench::find_unix_process(
             "wineserver", prefix ? std::string("WINEPREFIX=") + prefix + '\0' : std::string());
@@ -274,9 +389,6 @@ private:
         const auto percent = [&](std::size_t i) {
             return before[i] >= 0 && after[i] >= 0 ? 100.0 * (after[i] - before[i]) / wall : -1;
         };
-        if (process) {
-            CloseHandle(process);
-        }
         bench::project("idle_cpu", unix_pid ? percent(1) : percent(0));
         bench::project("idle_cpu_getprocesstimes", percent(0));
         bench::project("idle_cpu_wineserver", percent(2));
@@ -310,6 +422,7 @@ private:
 
     int captures_;
     int idle_seconds_;
+    int series_;
     ScreenBounds screen_;
     Backdrop backdrop_;
     Shortcut shortcut_;
@@ -325,9 +438,10 @@ int main(int argc, char** argv) {
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
     const int captures = argc > 2 ? std::max(2, std::atoi(argv[2])) : 6;
     const int idle_seconds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 7;
+    const int series = argc > 4 ? std::max(0, std::atoi(argv[4])) : 50;
     try {
         vantrel::enable_dpi_awareness(); // screen reads in physical pixels, like the program's
-        vantrel::Bench bench(captures, idle_seconds);
+        vantrel::Bench bench(captures, idle_seconds, series);
         for (int r = 0; r < rounds; ++r) {
             bench.round();
         }
