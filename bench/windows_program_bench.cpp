@@ -29,6 +29,7 @@
 #include "runtime/preferences.h"
 #include "tests/support/child_process.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/windows_test_window.h"
 #include "tests/support/windows_tray_probe.h"
 
 #include <array>
@@ -47,6 +48,7 @@ namespace fs = std::filesystem;
 using bench::Clock;
 using bench::ms_since;
 using testing::ChildProcess;
+using testing::visible_window_of;
 
 constexpr std::uint32_t SCREEN = 0xc8783c; // (200, 120, 60)
 constexpr std::uint32_t SHADED = 0x643c1e; // every value halved
@@ -87,30 +89,6 @@ void tap(WORD vk) {
     inputs[0].ki.wVk = inputs[1].ki.wVk = vk;
     inputs[1].ki.dwFlags = KEYEVENTF_KEYUP;
     SendInput(2, inputs, sizeof(INPUT));
-}
-
-// A visible top-level window of process `pid` with the title `title`.
-HWND visible_window(unsigned long pid, const wchar_t* title) {
-    struct Search {
-        unsigned long pid;
-        const wchar_t* title;
-        HWND found = nullptr;
-    } search{pid, title};
-    EnumWindows(
-        [](HWND hwnd, LPARAM param) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(param);
-            DWORD owner = 0;
-            GetWindowThreadProcessId(hwnd, &owner);
-            wchar_t text[64] = {};
-            GetWindowTextW(hwnd, text, 64);
-            if (owner == s->pid && IsWindowVisible(hwnd) && std::wcscmp(text, s->title) == 0) {
-                s->found = hwnd;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
 }
 
 // The flat colour under everything else, as a window of this program.
@@ -308,11 +286,11 @@ private:
         // been handled, it hides and the program runs on in the tray.
         HWND settings = nullptr;
         if (ready &&
-            wait_until([&] { return (settings = visible_window(program.pid(), L"Vantrel")); },
+            wait_until([&] { return (settings = visible_window_of(program.pid(), L"Vantrel")); },
                        10000)) {
             pump_for(1000);
             PostMessageW(settings, WM_CLOSE, 0, 0);
-            wait_until([&] { return !visible_window(program.pid(), L"Vantrel"); }, 10000);
+            wait_until([&] { return !visible_window_of(program.pid(), L"Vantrel"); }, 10000);
         }
         pump_for(1000); // a start settles before the first capture, as in use
         // The Linux process is the one whose command line names this program's folder.
@@ -411,7 +389,7 @@ private:
         ChildProcess floor(program_dir() / program, {});
         HWND window = nullptr;
         const bool shown =
-            wait_until([&] { return (window = visible_window(floor.pid(), title)); }, 30000, 1);
+            wait_until([&] { return (window = visible_window_of(floor.pid(), title)); }, 30000, 1);
         bench::floor(figure, shown ? ms_since(start) : -1);
         if (window) {
             PostMessageW(window, WM_CLOSE, 0, 0);

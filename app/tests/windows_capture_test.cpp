@@ -296,27 +296,7 @@ public:
     }
 
     // A visible top-level window of the program that is not the overlay: the settings window.
-    static HWND program_window() {
-        struct Search {
-            DWORD pid;
-            HWND found = nullptr;
-        } search{program_->pid()};
-        EnumWindows(
-            [](HWND hwnd, LPARAM param) -> BOOL {
-                auto* s = reinterpret_cast<Search*>(param);
-                DWORD pid = 0;
-                GetWindowThreadProcessId(hwnd, &pid);
-                wchar_t title[64] = {};
-                GetWindowTextW(hwnd, title, 64);
-                if (pid == s->pid && IsWindowVisible(hwnd) && std::wstring(title) == L"Vantrel") {
-                    s->found = hwnd;
-                    return FALSE;
-                }
-                return TRUE;
-            },
-            reinterpret_cast<LPARAM>(&search));
-        return search.found;
-    }
+    static HWND program_window() { return testing::visible_window_of(program_->pid(), L"Vantrel"); }
 
     // The program's visible window that covers the whole virtual screen: the overlay.
     HWND overlay() const {

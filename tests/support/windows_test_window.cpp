@@ -1,5 +1,7 @@
 #include "tests/support/windows_test_window.h"
 
+#include <cwchar>
+
 namespace vantrel::testing {
 
 TestWindow::TestWindow(RECT rect, MessageWindow::Handler handler, HWND owner)
@@ -43,6 +45,29 @@ int visible_windows_of_this_process() {
         },
         reinterpret_cast<LPARAM>(&count));
     return count;
+}
+
+HWND visible_window_of(DWORD pid, const wchar_t* title) {
+    struct Search {
+        DWORD pid;
+        const wchar_t* title;
+        HWND found = nullptr;
+    } search{pid, title};
+    EnumWindows(
+        [](HWND hwnd, LPARAM param) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(param);
+            DWORD owner = 0;
+            GetWindowThreadProcessId(hwnd, &owner);
+            wchar_t text[64] = {};
+            GetWindowTextW(hwnd, text, 64);
+            if (owner == s->pid && IsWindowVisible(hwnd) && std::wcscmp(text, s->title) == 0) {
+                s->found = hwnd;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
 }
 
 } // namespace vantrel::testing

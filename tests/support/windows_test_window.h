@@ -34,4 +34,7 @@ private:
 // How many top-level windows of this process are visible now.
 int visible_windows_of_this_process();
 
+// A visible top-level window of process `pid` titled `title`, or null.
+HWND visible_window_of(DWORD pid, const wchar_t* title);
+
 } // namespace vantrel::testing
