@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <dwmapi.h>
 #include <optional>
 #include <utility>
@@ -15,6 +16,18 @@
 namespace vantrel {
 
 namespace {
+
+// The screen is copied in bands of at most this many bytes. Under Wine every copy from the
+// screen passes through two temporary buffers of the copied area's size on the C heap of its
+// X11 driver, and that heap keeps freed blocks up to twice the largest size it has seen: a
+// whole-screen copy left two screen-sized blocks held from the second capture on, where
+// bands leave at most about 1 MiB, already after the first.
+constexpr std::size_t BAND_BYTES = 512u << 10;
+
+int band_rows(int width) {
+    const std::size_t row = static_cast<std::size_t>(width) * 4;
+    return static_cast<int>(std::max<std::size_t>(1, BAND_BYTES / row));
+}
 
 // Copies `rect` of the screen through `dib`, which is (re)made when it is missing or of
 // another size.
@@ -35,10 +48,14 @@ Image copy_screen(const ScreenBounds& rect, std::optional<DibSection>& dib,
     }
     {
         SelectedObject selected(memory.get(), dib->bitmap.get());
-        // CAPTUREBLT takes layered windows too, as the user sees them.
-        if (!BitBlt(memory.get(), 0, 0, rect.width, rect.height, screen.get(), rect.x, rect.y,
-                    SRCCOPY | CAPTUREBLT)) {
-            throw_last_error("Could not copy the screen's pixels");
+        const int rows = band_rows(rect.width);
+        for (int top = 0; top < rect.height; top += rows) {
+            const int height = std::min(rows, rect.height - top);
+            // CAPTUREBLT takes layered windows too, as the user sees them.
+            if (!BitBlt(memory.get(), 0, top, rect.width, height, screen.get(), rect.x,
+                        rect.y + top, SRCCOPY | CAPTUREBLT)) {
+                throw_last_error("Could not copy the screen's pixels");
+            }
         }
     }
     GdiFlush(); // the DIB's bits are read directly: GDI must be done writing them
