@@ -17,11 +17,12 @@ namespace vantrel {
 
 namespace {
 
-// The screen is copied in bands of at most this many bytes. Under Wine every copy from the
-// screen passes through two temporary buffers of the copied area's size on the C heap of its
-// X11 driver, and that heap keeps freed blocks up to twice the largest size it has seen: a
-// whole-screen copy left two screen-sized blocks held from the second capture on, where
-// bands leave at most about 1 MiB, already after the first.
+// The screen is copied in bands of at most this many bytes. Under Wine a copy from the screen
+// goes through temporary buffers of the copied area's size in its X11 driver, on the C heap of
+// the calling thread; once a block of some size has been freed there, that heap serves blocks
+// of that size itself and keeps up to twice as much free. Whole-screen copies left two
+// screen-sized blocks held from the second capture on (16 MiB at 1920x1080); bands leave
+// about 1.5 MiB, held from the first, and copy no slower.
 constexpr std::size_t BAND_BYTES = 512u << 10;
 
 int band_rows(int width) {
