@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <dwmapi.h>
 #include <optional>
 #include <utility>
@@ -15,6 +16,19 @@
 namespace vantrel {
 
 namespace {
+
+// The screen is copied in bands of at most this many bytes. Under Wine a copy from the screen
+// goes through temporary buffers of the copied area's size in its X11 driver, on the C heap of
+// the calling thread; once a block of some size has been freed there, that heap serves blocks
+// of that size itself and keeps up to twice as much free. Whole-screen copies left two
+// screen-sized blocks held from the second capture on (16 MiB at 1920x1080); bands leave
+// about 1.5 MiB, held from the first, and copy no slower.
+constexpr std::size_t BAND_BYTES = 512u << 10;
+
+int band_rows(int width) {
+    const std::size_t row = static_cast<std::size_t>(width) * 4;
+    return static_cast<int>(std::max<std::size_t>(1, BAND_BYTES / row));
+}
 
 // Copies `rect` of the screen through `dib`, which is (re)made when it is missing or of
 // another size.
@@ -35,10 +49,14 @@ Image copy_screen(const ScreenBounds& rect, std::optional<DibSection>& dib,
     }
     {
         SelectedObject selected(memory.get(), dib->bitmap.get());
-        // CAPTUREBLT takes layered windows too, as the user sees them.
-        if (!BitBlt(memory.get(), 0, 0, rect.width, rect.height, screen.get(), rect.x, rect.y,
-                    SRCCOPY | CAPTUREBLT)) {
-            throw_last_error("Could not copy the screen's pixels");
+        const int rows = band_rows(rect.width);
+        for (int top = 0; top < rect.height; top += rows) {
+            const int height = std::min(rows, rect.height - top);
+            // CAPTUREBLT takes layered windows too, as the user sees them.
+            if (!BitBlt(memory.get(), 0, top, rect.width, height, screen.get(), rect.x,
+                        rect.y + top, SRCCOPY | CAPTUREBLT)) {
+                throw_last_error("Could not copy the screen's pixels");
+            }
         }
     }
     GdiFlush(); // the DIB's bits are read directly: GDI must be done writing them

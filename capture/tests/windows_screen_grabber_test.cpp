@@ -2,10 +2,12 @@
 
 #include <windows.h>
 
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -104,6 +106,40 @@ TEST_F(ScreenGrabberTest, ARectangleOfTheScreenStartsAtItsTopLeft) {
     EXPECT_NE(part.pixel(4, 7), GREEN);
     EXPECT_NE(part.pixel(5, 6), GREEN);
     EXPECT_THROW(grab_screen({0, 0, 0, 10}), ValueError);
+}
+
+// A strip of the screen's whole width, taller than one copy of the grabber takes at a time:
+// windows of six colours stacked over it, none of their edges on a round row, and the strip
+// ending part way into the last one. Every row comes back at its place.
+TEST_F(ScreenGrabberTest, EveryRowOfAWideGrabComesBackAtItsPlace) {
+    constexpr std::array<Color, 6> COLOURS{Color{250, 20, 20, 255},  Color{20, 250, 20, 255},
+                                           Color{20, 20, 250, 255},  Color{250, 250, 20, 255},
+                                           Color{20, 250, 250, 255}, Color{250, 20, 250, 255}};
+    constexpr int ROWS = 47; // each window's height
+    std::vector<std::unique_ptr<ColourWindow>> windows;
+    for (std::size_t i = 0; i < COLOURS.size(); ++i) {
+        const LONG y = WINDOW.top + static_cast<LONG>(i) * ROWS;
+        windows.push_back(std::make_unique<ColourWindow>(
+            RECT{WINDOW.left, y, WINDOW.right, y + ROWS}, COLOURS[i]));
+    }
+    const int height = static_cast<int>(COLOURS.size()) * ROWS - 13;
+    const ScreenBounds strip{screen.x, WINDOW.top - 3, screen.width, height + 3};
+    const int x = (WINDOW.left + WINDOW.right) / 2 - screen.x;
+    const Image shot = grab_until(strip, [&](const Image& image) {
+        return image.pixel(x, 3) == COLOURS.front() &&
+               image.pixel(x, strip.height - 1) == COLOURS.back();
+    });
+    ASSERT_EQ(shot.size(), (Size{strip.width, strip.height}));
+    for (int y = 0; y < strip.height; ++y) {
+        if (y < 3) {
+            EXPECT_NE(shot.pixel(x, y), COLOURS.front()) << "row " << y;
+        } else {
+            EXPECT_EQ(shot.pixel(x, y), COLOURS[static_cast<std::size_t>((y - 3) / ROWS)])
+                << "row " << y;
+        }
+    }
+    EXPECT_NE(shot.pixel(WINDOW.left - 1 - screen.x, 3), COLOURS.front());
+    EXPECT_EQ(shot.pixel(WINDOW.right - 1 - screen.x, strip.height - 1), COLOURS.back());
 }
 
 TEST_F(ScreenGrabberTest, TheGrabJobShadesTheRealGrabAndFollowsAReplacedEntry) {
