@@ -199,7 +199,7 @@ private:
     void _prepare_overlay();
     void _release(std::optional<ScreenPoint> origin, ScreenPoint at);
     void _copy_done(const CopyDoneEvent& event);
-    // Ends any capture: later grab results are dropped, the overlay goes, busy is cleared;
+    // Ends any capture: later grab results are dropped, busy is cleared, the overlay goes;
     // with `restore` the settings window comes back if the capture hid it. Never fails.
     void _teardown(bool restore = true) noexcept;
     void _restore_capture_window() noexcept;

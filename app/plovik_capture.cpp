@@ -118,10 +118,17 @@ void Plovik::_teardown(bool restore) noexcept {
         } catch (const std::exception&) {
             // Only a timing for the self-check report.
         }
-        capture.overlay->hide(); // the repaint, the press point, the grab and the window
     }
     capture.shot.reset();
+    // Idle before the overlay leaves the screen: the listeners judge a press on their own
+    // thread, and the window's removal can take a while after it is gone from view (focus
+    // moving to another program's window waits for that program). A shortcut pressed as
+    // soon as the screen looks plain again starts the next capture; its "shoot" is handled
+    // once this teardown has ended.
     capture.busy = false;
+    if (capture.overlay) {
+        capture.overlay->hide(); // the repaint, the press point, the grab and the window
+    }
     if (restore) {
         _restore_capture_window();
     }

@@ -32,6 +32,8 @@ struct PlovikTestAccess {
     static void release(Plovik& p, std::optional<ScreenPoint> origin, ScreenPoint at) {
         p._release(origin, at);
     }
+    // A key press as the keyboard listener reports it, on the thread that calls this.
+    static void press(Plovik& p, const KeyPress& key) { p._on_press(key); }
     static const std::optional<std::string>& runtime_error(Plovik& p) { return p.runtime_error; }
     // One pass of the pump, as its timer runs it.
     static void pump(Plovik& p) { p._pump(); }

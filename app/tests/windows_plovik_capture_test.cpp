@@ -134,6 +134,70 @@ TEST_F(PlovikCaptureTest, CancelsAndClosesLeaveTheProgramIdleWithNothingCopied) 
     EXPECT_FALSE(session.enabled());
 }
 
+// Calls `on_hidden` on this thread as soon as a window of it has been hidden, in the middle of
+// whatever call hid it.
+class HideWatch {
+public:
+    explicit HideWatch(std::function<void()> on_hidden) : on_hidden_(std::move(on_hidden)) {
+        current_ = this;
+        hook_ = SetWindowsHookExW(WH_CALLWNDPROCRET, &HideWatch::procedure, nullptr,
+                                  GetCurrentThreadId());
+    }
+    ~HideWatch() {
+        if (hook_) {
+            UnhookWindowsHookEx(hook_);
+        }
+        current_ = nullptr;
+    }
+    HideWatch(const HideWatch&) = delete;
+    HideWatch& operator=(const HideWatch&) = delete;
+    bool installed() const { return hook_ != nullptr; }
+
+private:
+    static LRESULT CALLBACK procedure(int code, WPARAM wparam, LPARAM lparam) {
+        const auto* call = reinterpret_cast<const CWPRETSTRUCT*>(lparam);
+        if (code == HC_ACTION && current_ && call->message == WM_WINDOWPOSCHANGED &&
+            (reinterpret_cast<const WINDOWPOS*>(call->lParam)->flags & SWP_HIDEWINDOW)) {
+            current_->on_hidden_();
+        }
+        return CallNextHookEx(nullptr, code, wparam, lparam);
+    }
+    static inline HideWatch* current_ = nullptr;
+    std::function<void()> on_hidden_;
+    HHOOK hook_ = nullptr;
+};
+
+TEST_F(PlovikCaptureTest, AShortcutPressedOnceTheOverlayIsGoneStartsTheNextCapture) {
+    // The listener judges a press on its own thread while the UI thread may still be inside
+    // the teardown: a press made as soon as the overlay has left the screen must find the
+    // program idle, whatever ended the capture.
+    In::binding(*plovik_).cfg.store(std::make_shared<const Binding>(Binding::key("print_screen")));
+    const struct Way {
+        const char* name;
+        const char* event;
+    } ways[] = {{"Escape", "<Escape>"}, {"a right click", "<Button-3>"}};
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        ASSERT_TRUE(select());
+        bool busy_when_hidden = false;
+        {
+            const HideWatch watch([&] {
+                busy_when_hidden = busy_when_hidden || busy();
+                In::press(*plovik_, KeyPress{"print_screen", "", VK_SNAPSHOT});
+            });
+            ASSERT_TRUE(watch.installed());
+            In::root(*plovik_).call(
+                {"event", "generate", In::capture(*plovik_).overlay->window(), way.event});
+        }
+        EXPECT_FALSE(busy_when_hidden);
+        EXPECT_TRUE(run_loop_until(*plovik_, [&] { return overlay_showing(); }))
+            << "the press went unanswered";
+        plovik_->close_settings(); // ends this capture for the next way
+        run_loop_for(*plovik_, 100);
+        ASSERT_FALSE(busy());
+    }
+}
+
 TEST_F(PlovikCaptureTest, MultiScreenshotCapturesAreNumberedTimedAndOnTheClipboard) {
     auto& collection = In::collection(*plovik_);
     collection.session.set_enabled(true);
