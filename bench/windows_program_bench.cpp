@@ -164,7 +164,8 @@ public:
     }
 
     // One capture, untimed and at a brisk user's pace: shortcut, shaded screen, Escape,
-    // plain screen. A shortcut that goes unanswered (one in about 75 here) counts as missed.
+    // plain screen. A shortcut that goes unanswered counts as missed: the table shows the
+    // count, which should be 0.
     bool capture_and_escape() {
         if (!wait_for(SCREEN, 3000)) {
             return false;
