@@ -269,20 +269,50 @@ public:
     void round() {
         vantrel();
         overlay_floor();
-        window_floor("tk_floor.exe", L"VantrelTkFloor", "startup");
-        window_floor("window_floor.exe", L"VantrelWindowFloor", "startup_win32");
+        start_floors();
+        // Start-up alone twice more: three samples a round, since one start is noisy.
+        for (int i = 0; i < 2; ++i) {
+            bool ready = false;
+            ChildProcess program = start_program(ready);
+            pump_for(500);
+            quit(program);
+            start_floors();
+        }
     }
 
 private:
     fs::path exe() const { return folder_.path() / "vantrel.exe"; }
 
-    void vantrel() {
+    void start_floors() {
+        window_floor("tk_floor.exe", L"VantrelTkFloor", "startup");
+        window_floor("window_floor.exe", L"VantrelWindowFloor", "startup_win32");
+    }
+
+    // Starts the program and measures until its tray icon shows; `ready` false when it never
+    // does.
+    ChildProcess start_program(bool& ready) {
         const auto start = Clock::now();
         ChildProcess program(exe(), {});
-        const bool ready = wait_until([&] { return tray_.shows_icon(); }, 30000, 5);
+        ready = wait_until([&] { return tray_.shows_icon(); }, 30000, 5);
         const double ready_ms = ready ? ms_since(start) : -1;
         bench::project("startup", ready_ms);
         bench::project("startup_win32", ready_ms);
+        return program;
+    }
+
+    // Asks the program to quit as an installer would, and waits until it and its icon have gone.
+    void quit(ChildProcess& program) {
+        ChildProcess quit(exe(), {"--quit-existing"});
+        quit.wait(20000);
+        if (!program.wait(20000)) {
+            std::printf("vantrel.exe did not end on --quit-existing\n");
+        }
+        wait_until([&] { return !tray_.shows_icon(); }, 5000, 20);
+    }
+
+    void vantrel() {
+        bool ready = false;
+        ChildProcess program = start_program(ready);
         // The settings window opens at every start; closed after the tray's "ready" has
         // been handled, it hides and the program runs on in the tray.
         HWND settings = nullptr;
@@ -315,13 +345,7 @@ private:
 
         pump_for(1000);
         idle_cpu(process.get(), unix_pid);
-
-        ChildProcess quit(exe(), {"--quit-existing"});
-        quit.wait(20000);
-        if (!program.wait(20000)) {
-            std::printf("vantrel.exe did not end on --quit-existing\n");
-        }
-        wait_until([&] { return !tray_.shows_icon(); }, 5000, 20);
+        quit(program);
     }
 
     // `series_` captures in a row: each one's peak above the resident size just before it,
