@@ -6,8 +6,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <utility>
-#include <vector>
 
 namespace vantrel {
 
@@ -21,8 +19,9 @@ public:
         : tk_(tk), host_(host), next_name_(next_name), rerender_(std::move(rerender)) {}
 
     // Rebuilds the view inside `frame`: the previous rows, their commands and photos go.
-    // When the rows would be the same as those shown, they stay and are only repainted.
     void render(const Look& look, const std::string& frame);
+    // Drops the rows' commands and photos (the widgets went with the page).
+    void release() { build_.reset(); }
     // Photo images held for the page shown.
     int photo_count() const { return photos_; }
 
@@ -33,9 +32,6 @@ private:
     std::function<void()> rerender_;
     std::unique_ptr<WindowBuild> build_;
     int photos_ = 0;
-    // What the rows shown were made from: the count, the page and its records, in `frame_`.
-    std::vector<std::pair<const void*, int>> shown_;
-    std::string frame_;
 };
 
 } // namespace vantrel

@@ -13,25 +13,20 @@ namespace t = home_texts;
 
 HomePage::HomePage(WindowBuild& b, WindowHost& host, const std::string& body) : b_(b), host_(host) {
     const Look& look = b.look;
-    tk::TkInterp& tk = b.tk;
-    const std::string title = b.widget("label", body,
-                                       {"-text", "Vantrel", "-fg", home_title_color(look.theme),
-                                        "-font", look.font("title", true)},
-                                       {{"-bg", &Palette::BG}});
-    // The title's colour follows the theme itself, not a palette role.
-    b.on_repaint([&tk, title, &look] {
-        tk.call({title, "configure", "-fg", home_title_color(look.theme)});
-    });
+    const Palette& p = look.palette;
+    const std::string title =
+        b.widget("label", body,
+                 {"-text", "Vantrel", "-bg", p.BG, "-fg", home_title_color(look.theme), "-font",
+                  look.font("title", true)});
     b.call({"pack", title});
-    const std::string subtitle =
-        b.widget("label", body, {"-text", t::SUBTITLE, "-font", look.font()},
-                 {{"-bg", &Palette::BG}, {"-fg", &Palette::MUTED}});
+    const std::string subtitle = b.widget(
+        "label", body, {"-text", t::SUBTITLE, "-bg", p.BG, "-fg", p.MUTED, "-font", look.font()});
     b.call({"pack", subtitle, "-pady", pad(look.px(8), look.px(24))});
 
     const std::string card = make_rounded_card(b, body);
-    const std::string card_label =
-        b.widget("label", card, {"-text", t::CARD_LABEL, "-font", look.font("label")},
-                 {{"-bg", &Palette::CARD}, {"-fg", &Palette::MUTED}});
+    const std::string card_label = b.widget(
+        "label", card,
+        {"-text", t::CARD_LABEL, "-bg", p.CARD, "-fg", p.MUTED, "-font", look.font("label")});
     b.call({"pack", card_label, "-anchor", "w", "-pady", pad(0, look.px(8))});
 
     // The capture button's ring is its yellow outline, FG while it has the focus.
@@ -42,20 +37,15 @@ HomePage::HomePage(WindowBuild& b, WindowHost& host, const std::string& body) : 
     b.call({"pack", w_.binding_frame, "-fill", "x"});
     b.call({w_.binding_box, "configure", "-font", look.font("body", true), "-pady", look.px(16),
             "-highlightthickness", 0});
+    tk::TkInterp& tk = b.tk;
     b.bind(w_.binding_box, "<FocusOut>", "", [&tk, frame = w_.binding_frame](auto&) {
         tk.call({frame, "configure", "-bg", SELECTION_COLOR});
     });
-    // A repaint gives every button ring its rest colour; this one rests yellow.
-    b.on_repaint([&tk, frame = w_.binding_frame] {
-        tk.call({frame, "configure", "-bg", SELECTION_COLOR});
-    });
 
-    // Its colour is set by every refresh.
     w_.hint = b.widget("label", card,
-                       {"-text", "", "-wraplength", look.px(420), "-justify", "left", "-anchor",
-                        "w", "-font", look.font("label")},
-                       {{"-bg", &Palette::CARD}});
-    const std::string row = b.widget("frame", card, {}, {{"-bg", &Palette::CARD}});
+                       {"-text", "", "-bg", p.CARD, "-fg", p.MUTED, "-wraplength", look.px(420),
+                        "-justify", "left", "-anchor", "w", "-font", look.font("label")});
+    const std::string row = b.widget("frame", card, {"-bg", p.CARD});
     b.call({"pack", row, "-fill", "x", "-pady", pad(look.px(12), 0)});
     const FlatButton change = make_button(b, row, t::CHANGE, [&host] { host.start_listening(); });
     w_.change_btn = change.button;
@@ -74,18 +64,17 @@ HomePage::HomePage(WindowBuild& b, WindowHost& host, const std::string& body) : 
     b.call({w_.multi_toggle, "configure", "-relief", "flat"});
     b.call({"pack", w_.multi_toggle, "-anchor", "w", "-pady", pad(look.px(16), 0)});
     w_.multi_note = b.widget("label", card,
-                             {"-text", t::MULTI_NOTE, "-font", look.font("caption"), "-wraplength",
-                              look.px(380), "-justify", "left", "-anchor", "w"},
-                             {{"-bg", &Palette::CARD}, {"-fg", &Palette::MUTED}});
+                             {"-text", t::MULTI_NOTE, "-bg", p.CARD, "-fg", p.MUTED, "-font",
+                              look.font("caption"), "-wraplength", look.px(380), "-justify", "left",
+                              "-anchor", "w"});
 
-    w_.collection = b.widget("frame", body, {}, {{"-bg", &Palette::BG}});
+    w_.collection = b.widget("frame", body, {"-bg", p.BG});
     b.call({"pack", w_.collection, "-fill", "x", "-pady", pad(look.px(16), 0)});
-    const std::string rule = b.widget("frame", body, {"-height", 1}, {{"-bg", &Palette::BORDER}});
+    const std::string rule = b.widget("frame", body, {"-bg", p.BORDER, "-height", 1});
     b.call({"pack", rule, "-fill", "x", "-pady", look.px(20)});
-    w_.status = b.widget(
-        "label", body,
-        {"-text", "", "-wraplength", look.px(420), "-justify", "left", "-font", look.font("label")},
-        {{"-bg", &Palette::BG}, {"-fg", &Palette::MUTED}});
+    w_.status = b.widget("label", body,
+                         {"-text", "", "-bg", p.BG, "-fg", p.MUTED, "-wraplength", look.px(420),
+                          "-justify", "left", "-font", look.font("label")});
     b.call({"pack", w_.status, "-anchor", "w"});
 }
 
@@ -102,55 +91,31 @@ void HomePage::refresh(const HomeRefresh& refresh) {
     in.refresh = refresh;
     const Palette& p = b_.look.palette;
     const HomeView v = home_view(in, p);
-    // Each configure makes Tk draw the widget again, which Wine makes slow for buttons: only
-    // what changed since the last refresh in these colours is set.
-    const HomeView* old = (shown_ && shown_palette_ == p) ? &*shown_ : nullptr;
-    const auto changed = [&](auto field) { return !old || old->*field != v.*field; };
     const auto state = [](bool enabled) { return enabled ? "normal" : "disabled"; };
-    if (changed(&HomeView::capture_text) || changed(&HomeView::capture_enabled)) {
-        b_.call({w_.binding_box, "configure", "-text", v.capture_text, "-fg", p.FG, "-state",
-                 state(v.capture_enabled)});
+    b_.call({w_.binding_box, "configure", "-text", v.capture_text, "-fg", p.FG, "-state",
+             state(v.capture_enabled)});
+    b_.call({w_.change_btn, "configure", "-text", v.change_text, "-state", "normal", "-bg", p.CARD,
+             "-fg", p.FG, "-command", v.change_cancels ? cancel_listening_ : start_listening_});
+    b_.call({w_.remove_btn, "configure", "-state", state(v.remove_enabled), "-bg", v.remove_bg,
+             "-fg", v.remove_fg});
+    if (!v.hint.empty()) {
+        b_.call({w_.hint, "configure", "-text", v.hint, "-fg", v.hint_fg});
+        b_.call({"pack", w_.hint, "-anchor", "w", "-fill", "x", "-pady", pad(b_.look.px(8), 0),
+                 "-after", w_.binding_frame});
+    } else {
+        b_.call({w_.hint, "configure", "-text", ""});
+        b_.call({"pack", "forget", w_.hint});
     }
-    if (changed(&HomeView::change_text) || changed(&HomeView::change_cancels)) {
-        b_.call({w_.change_btn, "configure", "-text", v.change_text, "-state", "normal", "-bg",
-                 p.CARD, "-fg", p.FG, "-command",
-                 v.change_cancels ? cancel_listening_ : start_listening_});
+    b_.call({w_.status, "configure", "-text", v.status});
+    if (v.multi_note) {
+        b_.call({"pack", w_.multi_note, "-anchor", "w", "-fill", "x", "-pady",
+                 pad(b_.look.px(8), 0), "-after", w_.multi_toggle});
+    } else {
+        b_.call({"pack", "forget", w_.multi_note});
     }
-    if (changed(&HomeView::remove_enabled) || changed(&HomeView::remove_bg) ||
-        changed(&HomeView::remove_fg)) {
-        b_.call({w_.remove_btn, "configure", "-state", state(v.remove_enabled), "-bg", v.remove_bg,
-                 "-fg", v.remove_fg});
-    }
-    if (changed(&HomeView::hint) || changed(&HomeView::hint_fg)) {
-        if (!v.hint.empty()) {
-            b_.call({w_.hint, "configure", "-text", v.hint, "-fg", v.hint_fg});
-            b_.call({"pack", w_.hint, "-anchor", "w", "-fill", "x", "-pady", pad(b_.look.px(8), 0),
-                     "-after", w_.binding_frame});
-        } else {
-            b_.call({w_.hint, "configure", "-text", ""});
-            b_.call({"pack", "forget", w_.hint});
-        }
-    }
-    if (changed(&HomeView::status)) {
-        b_.call({w_.status, "configure", "-text", v.status});
-    }
-    if (changed(&HomeView::multi_note)) {
-        if (v.multi_note) {
-            b_.call({"pack", w_.multi_note, "-anchor", "w", "-fill", "x", "-pady",
-                     pad(b_.look.px(8), 0), "-after", w_.multi_toggle});
-        } else {
-            b_.call({"pack", "forget", w_.multi_note});
-        }
-    }
-    shown_ = v;
-    shown_palette_ = p;
 }
 
 void HomePage::wrap(int body_width) {
-    if (body_width == wrapped_for_) {
-        return;
-    }
-    wrapped_for_ = body_width;
     const Look& look = b_.look;
     const int width = std::max(look.px(160), body_width - look.px(48));
     b_.call({w_.status, "configure", "-wraplength", width});

@@ -2,10 +2,8 @@
 // The home page: title, capture card (capture button in its yellow outline, hint, the
 // shortcut buttons, the Multi-screenshot switch and its note), the collection, the status.
 #include "app/home_refresh.h"
-#include "ui/home_state.h"
 #include "ui/window_build.h"
 
-#include <optional>
 #include <string>
 
 namespace vantrel {
@@ -45,10 +43,6 @@ private:
     HomeWidgets w_;
     tk::TclObj start_listening_;
     tk::TclObj cancel_listening_;
-    // What the last refresh showed, in which colours, and the width the texts wrap for.
-    std::optional<HomeView> shown_;
-    Palette shown_palette_;
-    int wrapped_for_ = -1;
 };
 
 } // namespace vantrel

@@ -15,22 +15,23 @@ namespace s = settings_texts;
 PageWidgets build_settings(WindowBuild& b, WindowHost& host, const std::string& body,
                            const ThemePickerActions& picker) {
     const Look& look = b.look;
+    const Palette& p = look.palette;
     PageWidgets w;
     const std::string card = make_rounded_card(b, body);
-    const std::string theme_label =
-        b.widget("label", card, {"-text", s::THEME, "-font", look.font("label", true)},
-                 {{"-bg", &Palette::CARD}, {"-fg", &Palette::FG}});
+    const std::string theme_label = b.widget(
+        "label", card,
+        {"-text", s::THEME, "-bg", p.CARD, "-fg", p.FG, "-font", look.font("label", true)});
     b.call({"pack", theme_label, "-anchor", "w"});
     std::vector<std::string> themes;
     for (const auto& [id, record] : look.contract->at("themes").items()) {
         themes.push_back(id);
     }
-    const std::string pill = make_theme_picker(b, card, themes, &Palette::CARD, picker);
+    const std::string pill = make_theme_picker(b, card, themes, p.CARD, picker);
     b.call({"pack", pill, "-anchor", "w", "-pady", look.px(12)});
-    const std::string themes_line = b.widget("label", card,
-                                             {"-text", s::THEMES_LINE, "-wraplength", look.px(380),
-                                              "-justify", "left", "-font", look.font("label")},
-                                             {{"-bg", &Palette::CARD}, {"-fg", &Palette::MUTED}});
+    const std::string themes_line =
+        b.widget("label", card,
+                 {"-text", s::THEMES_LINE, "-bg", p.CARD, "-fg", p.MUTED, "-wraplength",
+                  look.px(380), "-justify", "left", "-font", look.font("label")});
     b.call({"pack", themes_line, "-anchor", "w"});
 
     tk::TkInterp& tk = b.tk;
@@ -39,10 +40,10 @@ PageWidgets build_settings(WindowBuild& b, WindowHost& host, const std::string& 
                            [&host](bool wanted) { return host.toggle_clipboard_cleanup(wanted); });
     b.call({w.cleanup_toggle, "configure", "-wraplength", look.px(340), "-justify", "left"});
     b.call({"pack", w.cleanup_toggle, "-anchor", "w", "-pady", pad(look.px(20), look.px(8))});
-    const std::string note = b.widget("label", card,
-                                      {"-text", s::CLEANUP_NOTE, "-wraplength", look.px(380),
-                                       "-justify", "left", "-font", look.font("caption")},
-                                      {{"-bg", &Palette::CARD}, {"-fg", &Palette::MUTED}});
+    const std::string note =
+        b.widget("label", card,
+                 {"-text", s::CLEANUP_NOTE, "-bg", p.CARD, "-fg", p.MUTED, "-wraplength",
+                  look.px(380), "-justify", "left", "-font", look.font("caption")});
     b.call({"pack", note, "-anchor", "w"});
     // Both follow the card's width, never narrower than _px(120).
     b.bind(
@@ -65,11 +66,10 @@ PageWidgets build_settings(WindowBuild& b, WindowHost& host, const std::string& 
         w.uninstall_button = uninstall.button;
         b.call({"pack", uninstall.ring, "-anchor", "w"});
     }
-    const std::string removal =
-        b.widget("label", body,
-                 {"-text", host.installed() ? s::REMOVAL_INSTALLED : s::REMOVAL_PORTABLE,
-                  "-wraplength", look.px(440), "-justify", "left", "-font", look.font("label")},
-                 {{"-bg", &Palette::BG}, {"-fg", &Palette::MUTED}});
+    const std::string removal = b.widget(
+        "label", body,
+        {"-text", host.installed() ? s::REMOVAL_INSTALLED : s::REMOVAL_PORTABLE, "-bg", p.BG, "-fg",
+         p.MUTED, "-wraplength", look.px(440), "-justify", "left", "-font", look.font("label")});
     b.call({"pack", removal, "-anchor", "w", "-pady", look.px(12)});
     return w;
 }
@@ -77,14 +77,30 @@ PageWidgets build_settings(WindowBuild& b, WindowHost& host, const std::string& 
 // A Text that can be read, selected and scrolled, not edited. Its content is one word of
 // its own: whatever the file holds is shown, never run.
 std::string read_only_text(WindowBuild& b, const std::string& body, const std::string& content) {
+    const Palette& p = b.look.palette;
     const std::string text = b.widget("text", body,
-                                      {"-font", b.look.font("body"), "-wrap", "word", "-relief",
-                                       "flat", "-height", 20, "-highlightthickness", 0, "-bd", 0},
-                                      {{"-bg", &Palette::BG},
-                                       {"-fg", &Palette::FG},
-                                       {"-insertbackground", &Palette::FG},
-                                       {"-selectbackground", &Palette::BORDER},
-                                       {"-selectforeground", &Palette::FG}});
+                                      {"-bg",
+                                       p.BG,
+                                       "-fg",
+                                       p.FG,
+                                       "-font",
+                                       b.look.font("body"),
+                                       "-wrap",
+                                       "word",
+                                       "-relief",
+                                       "flat",
+                                       "-height",
+                                       20,
+                                       "-highlightthickness",
+                                       0,
+                                       "-bd",
+                                       0,
+                                       "-insertbackground",
+                                       p.FG,
+                                       "-selectbackground",
+                                       p.BORDER,
+                                       "-selectforeground",
+                                       p.FG});
     b.call({"pack", text, "-fill", "both", "-expand", 1});
     b.call({text, "insert", "1.0", content});
     b.call({text, "configure", "-state", "disabled"});
@@ -96,9 +112,10 @@ std::string read_only_text(WindowBuild& b, const std::string& body, const std::s
 PageWidgets build_page(WindowBuild& b, WindowHost& host, const std::string& body,
                        const ThemePickerActions& picker) {
     const std::string& view = host.view();
-    const std::string title =
-        b.widget("label", body, {"-text", page_title(view), "-font", b.look.font("title", true)},
-                 {{"-bg", &Palette::BG}, {"-fg", &Palette::FG}});
+    const Palette& p = b.look.palette;
+    const std::string title = b.widget(
+        "label", body,
+        {"-text", page_title(view), "-bg", p.BG, "-fg", p.FG, "-font", b.look.font("title", true)});
     b.call({"pack", title, "-pady", pad(0, b.look.px(24))});
     if (view == "settings") {
         return build_settings(b, host, body, picker);

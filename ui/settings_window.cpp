@@ -55,128 +55,42 @@ void SettingsWindow::create() {
 void SettingsWindow::render() {
     toast_.hide();
     tooltip_.hide();
-    const Look look = Look::of(host_);
-    if (!build_) {
-        build_shell(look);
-    } else if (!build_->look.same_colours(look)) {
-        tk_.call({path_, "configure", "-bg", look.palette.BG});
-        build_->repaint(look);
+    for (const auto& child : tk_.call({"winfo", "children", path_}).as_list()) {
+        tk_.call({"destroy", child});
     }
-    show_page(host_.view(), look);
-}
+    // The widgets are gone; now their callbacks and images go too.
+    home_.reset();
+    collection_.release();
+    build_.reset();
+    page_ = {};
+    shell_ = {};
+    scrollbar_packed_ = false;
 
-void SettingsWindow::build_shell(const Look& look) {
-    build_ = std::make_unique<WindowBuild>(tk_, look, next_name_);
+    build_ = std::make_unique<WindowBuild>(tk_, Look::of(host_), next_name_);
     WindowBuild& b = *build_;
-    b.call({path_, "configure", "-bg", look.palette.BG});
+    b.call({path_, "configure", "-bg", b.look.palette.BG});
     build_header(b);
     build_footer(b);
     build_body(b);
-}
 
-SettingsWindow::BuiltPage& SettingsWindow::page_for(const std::string& view, const Look& look) {
-    BuiltPage& page = pages_[view];
-    // The settings page's controls differ between an installed and a portable copy.
-    const bool installed = host_.installed();
-    if (page.build && page.installed != installed) {
-        tk_.call({"destroy", page.frame});
-        page.home.reset(); // before the build it refers to
-        page = {};
-        shown_.clear();
-    }
-    page.installed = installed;
-    if (page.build) {
-        if (!page.build->look.same_colours(look)) {
-            page.build->repaint(look);
-        }
-        return page;
-    }
-    page.build = std::make_unique<WindowBuild>(tk_, look, next_name_);
-    WindowBuild& b = *page.build;
-    page.frame = b.widget("frame", shell_.body_canvas, {"-padx", look.px(24), "-pady", look.px(24)},
-                          {{"-bg", &Palette::BG}});
-    b.bind(page.frame, "<Configure>", "%W %w", [this](const tk::Words& args) {
-        // Only the page shown lays out the body; a page's frame is the body only then.
-        if (args.at(0).str() != shell_.page_body) {
-            return;
-        }
-        layout_body();
-        if (home_) {
-            home_->wrap(args.at(1).as_int());
-        }
-    });
-    if (view == "home") {
-        page.home = std::make_unique<HomePage>(b, host_, page.frame);
-        return page;
-    }
     const ThemePickerActions picker = {[this](const std::string& theme) { host_.set_theme(theme); },
                                        [this](const std::string& widget, const std::string& label) {
                                            show_tooltip(widget, label);
                                        },
                                        [this] { hide_tooltip(); }};
-    page.widgets = build_page(b, host_, page.frame, picker);
-    return page;
-}
-
-void SettingsWindow::show_page(const std::string& view, const Look& look) {
-    BuiltPage& page = page_for(view, look);
-    if (shown_ != view) {
-        tk_.call({shell_.body_canvas, "itemconfigure", "body", "-window", page.frame});
-        shown_ = view;
+    if (host_.view() != "home") {
+        page_ = build_page(b, host_, shell_.page_body, picker);
+        return;
     }
-    shell_.page_body = page.frame;
-    home_ = page.home.get();
-    page_ = page.widgets;
-    const bool home_link = view != "home";
-    if (home_link != !tk_.call({"winfo", "manager", home_link_}).str().empty()) {
-        if (home_link) {
-            tk_.call({"place", home_link_, "-relx", 0.5, "-rely", 0.5, "-anchor", "center"});
-        } else {
-            tk_.call({"place", "forget", home_link_});
-        }
-    }
-
-    // What a fresh build would start with.
-    drop_focus();
-    if (!page_.cleanup_toggle.empty()) {
-        tk_.set_var(CLEANUP_VAR, tk::TclObj(host_.cleanup_enabled() ? 1 : 0));
-    }
-    if (!page_.text.empty()) {
-        // Moving a long text's view measures its lines: only when it is not at the top.
-        if (!tk_.call({page_.text, "tag", "ranges", "sel"}).as_list().empty()) {
-            tk_.call({page_.text, "tag", "remove", "sel", "1.0", "end"});
-        }
-        if (tk_.call({page_.text, "index", "@0,0"}).str() != "1.0") {
-            tk_.call({page_.text, "yview", "moveto", 0});
-        }
-    }
-    tk_.call({shell_.body_canvas, "yview", "moveto", 0});
-    layout_body();
-    if (home_) {
-        tk_.set_var(HomePage::MULTI_VAR, tk::TclObj(host_.multi_enabled() ? 1 : 0));
-        render_collection();
-        refresh();
-    }
-}
-
-void SettingsWindow::drop_focus() {
-    // A rebuild leaves no widget with the focus. Only a focus inside this window moves (to
-    // the window itself); one in another of the program's windows stays where it is.
-    const std::string inside = path_ + ".";
-    const auto in_window = [&](const std::string& widget) {
-        return widget.compare(0, inside.size(), inside) == 0;
-    };
-    const std::string focus = tk_.call({"focus"}).str();
-    if (in_window(focus) ||
-        (focus.empty() && in_window(tk_.call({"focus", "-lastfor", path_}).str()))) {
-        tk_.call({"focus", path_});
-    }
+    home_ = std::make_unique<HomePage>(b, host_, shell_.page_body);
+    render_collection();
+    refresh();
 }
 
 void SettingsWindow::build_header(WindowBuild& b) {
     const Look& look = b.look;
     const int bar = look.px(look.header());
-    shell_.header = b.widget("frame", path_, {"-height", bar}, {{"-bg", &Palette::BG}});
+    shell_.header = b.widget("frame", path_, {"-bg", look.palette.BG, "-height", bar});
     b.call({"pack", shell_.header, "-side", "top", "-fill", "x"});
     b.call({"pack", "propagate", shell_.header, 0});
     std::vector<std::string> themes;
@@ -184,47 +98,49 @@ void SettingsWindow::build_header(WindowBuild& b) {
         themes.push_back(id.get<std::string>());
     }
     const std::string picker =
-        make_theme_picker(b, shell_.header, themes, &Palette::BG,
+        make_theme_picker(b, shell_.header, themes, look.palette.BG,
                           {[this](const std::string& theme) { host_.set_theme(theme); },
                            [this](const std::string& widget, const std::string& label) {
                                show_tooltip(widget, label);
                            },
                            [this] { hide_tooltip(); }});
     b.call({"pack", picker, "-side", "right", "-padx", look.px(24)});
-    const std::string rule = b.widget("frame", path_, {"-height", 1}, {{"-bg", &Palette::BORDER}});
+    const std::string rule = b.widget("frame", path_, {"-bg", look.palette.BORDER, "-height", 1});
     b.call({"pack", rule, "-side", "top", "-fill", "x"});
 }
 
 void SettingsWindow::build_footer(WindowBuild& b) {
     const Look& look = b.look;
-    shell_.footer =
-        b.widget("frame", path_, {"-height", look.px(look.header())}, {{"-bg", &Palette::BG}});
+    const Palette& p = look.palette;
+    shell_.footer = b.widget("frame", path_, {"-bg", p.BG, "-height", look.px(look.header())});
     b.call({"pack", shell_.footer, "-side", "bottom", "-fill", "x"});
     b.call({"pack", "propagate", shell_.footer, 0});
-    const std::string links = b.widget("frame", shell_.footer, {}, {{"-bg", &Palette::BG}});
+    const std::string links = b.widget("frame", shell_.footer, {"-bg", p.BG});
     b.call({"pack", links, "-side", "right", "-padx", look.px(20)});
     const FlatButton guide = make_button(
         b, links, t::GUIDE, [this] { host_.open_help(std::string(t::GUIDE)); }, true);
     const std::string dot =
-        b.widget("label", links, {"-text", t::SEPARATOR, "-font", look.font("label")},
-                 {{"-bg", &Palette::BG}, {"-fg", &Palette::MUTED}});
+        b.widget("label", links,
+                 {"-text", t::SEPARATOR, "-bg", p.BG, "-fg", p.MUTED, "-font", look.font("label")});
     const FlatButton settings = make_button(
         b, links, t::SETTINGS, [this] { host_.show_view("settings"); }, true);
     for (const auto& widget : {guide.ring, dot, settings.ring}) {
         b.call({"pack", widget, "-side", "left"});
     }
-    // Placed at the footer's centre on every page but home (show_page).
-    home_link_ = make_button(
-                     b, shell_.footer, t::HOME, [this] { host_.show_view("home"); }, true)
-                     .ring;
+    if (host_.view() != "home") {
+        const FlatButton home = make_button(
+            b, shell_.footer, t::HOME, [this] { host_.show_view("home"); }, true);
+        b.call({"place", home.ring, "-relx", 0.5, "-rely", 0.5, "-anchor", "center"});
+    }
     const FlatButton quit = make_button(
         b, shell_.footer, t::QUIT, [this] { host_.shutdown(); }, true);
     b.call({"pack", quit.ring, "-side", "left", "-padx", look.px(20)});
-    const std::string rule = b.widget("frame", path_, {"-height", 1}, {{"-bg", &Palette::BORDER}});
+    const std::string rule = b.widget("frame", path_, {"-bg", p.BORDER, "-height", 1});
     b.call({"pack", rule, "-side", "bottom", "-fill", "x"});
 }
 
 void SettingsWindow::apply_scrollbar_style(WindowBuild& b) {
+    const Palette& p = b.look.palette;
     b.call({"ttk::style", "theme", "use", "clam"});
     // A trough holding only the thumb: no arrow buttons. Clam sizes the thumb by -arrowsize;
     // -width is kept for themes that read it. No grip lines: a flat thumb.
@@ -233,33 +149,58 @@ void SettingsWindow::apply_scrollbar_style(WindowBuild& b) {
     const tk::TclObj layout =
         tk::TclObj::list({"Vertical.Scrollbar.trough", "-sticky", "ns", "-children", thumb});
     b.call({"ttk::style", "layout", SCROLLBAR_STYLE, layout});
-    b.call({"ttk::style", "configure", SCROLLBAR_STYLE, "-width", b.look.px(10), "-arrowsize",
-            b.look.px(10), "-gripcount", 0, "-borderwidth", 0});
-    b.paint({"ttk::style", "configure", SCROLLBAR_STYLE}, {{"-background", &Palette::MUTED},
-                                                           {"-troughcolor", &Palette::BG},
-                                                           {"-bordercolor", &Palette::BG},
-                                                           {"-lightcolor", &Palette::MUTED},
-                                                           {"-darkcolor", &Palette::MUTED}});
+    b.call({"ttk::style",
+            "configure",
+            SCROLLBAR_STYLE,
+            "-background",
+            p.MUTED,
+            "-troughcolor",
+            p.BG,
+            "-bordercolor",
+            p.BG,
+            "-lightcolor",
+            p.MUTED,
+            "-darkcolor",
+            p.MUTED,
+            "-width",
+            b.look.px(10),
+            "-arrowsize",
+            b.look.px(10),
+            "-gripcount",
+            0,
+            "-borderwidth",
+            0});
 }
 
 void SettingsWindow::build_body(WindowBuild& b) {
-    shell_.body_viewport = b.widget("frame", path_, {}, {{"-bg", &Palette::BG}});
+    const Look& look = b.look;
+    const Palette& p = look.palette;
+    shell_.body_viewport = b.widget("frame", path_, {"-bg", p.BG});
     b.call({"pack", shell_.body_viewport, "-fill", "both", "-expand", 1});
-    shell_.body_canvas = b.widget("canvas", shell_.body_viewport,
-                                  {"-highlightthickness", 0, "-bd", 0}, {{"-bg", &Palette::BG}});
+    shell_.body_canvas =
+        b.widget("canvas", shell_.body_viewport, {"-bg", p.BG, "-highlightthickness", 0, "-bd", 0});
     b.call({"pack", shell_.body_canvas, "-side", "left", "-fill", "both", "-expand", 1});
     apply_scrollbar_style(b);
     shell_.scrollbar = b.widget("ttk::scrollbar", shell_.body_viewport,
                                 {"-orient", "vertical", "-style", SCROLLBAR_STYLE, "-command",
                                  tk::TclObj::list({tk::TclObj(shell_.body_canvas), "yview"})});
-    // The item that shows the page: show_page gives it the page's frame.
-    b.call({shell_.body_canvas, "create", "window", 0, 0, "-anchor", "nw", "-tags", "body"});
+    shell_.page_body = b.widget("frame", shell_.body_canvas,
+                                {"-bg", p.BG, "-padx", look.px(24), "-pady", look.px(24)});
+    b.call({shell_.body_canvas, "create", "window", 0, 0, "-anchor", "nw", "-window",
+            shell_.page_body, "-tags", "body"});
 
     b.call({shell_.body_canvas, "configure", "-yscrollcommand",
             b.command([this](const tk::Words& args) {
                 update_scroll(args.at(0).as_double(), args.at(1).as_double());
             })});
     b.bind(shell_.body_canvas, "<Configure>", "", [this](const tk::Words&) { layout_body(); });
+    b.bind(shell_.page_body, "<Configure>", "%w", [this](const tk::Words& args) {
+        layout_body();
+        if (home_) {
+            home_->wrap(args.at(0).as_int());
+        }
+    });
+    // Bound without adding: each build replaces the previous build's handlers.
     b.bind(path_, "<MouseWheel>", "%W %D",
            [this](const tk::Words& args) { scroll_body(args.at(0).str(), args.at(1).as_int()); });
     // The ancestors of the widget that took the focus get FocusIn events of their own (the
@@ -273,7 +214,7 @@ void SettingsWindow::build_body(WindowBuild& b) {
 }
 
 void SettingsWindow::layout_body() {
-    if (!build_ || shell_.page_body.empty()) {
+    if (!build_ || shell_.body_canvas.empty()) {
         return;
     }
     const std::string& canvas = shell_.body_canvas;
@@ -281,16 +222,10 @@ void SettingsWindow::layout_body() {
         body_layout(tk_.call({"winfo", "width", canvas}).as_int(),
                     tk_.call({"winfo", "reqheight", shell_.page_body}).as_int(),
                     tk_.call({"winfo", "height", canvas}).as_int());
-    // Setting either again unchanged would still make the canvas draw itself again.
-    if (tk_.call({canvas, "itemcget", "body", "-width"}).as_int() != layout.item_width) {
-        tk_.call({canvas, "itemconfigure", "body", "-width", layout.item_width});
-    }
-    const tk::TclObj region =
-        tk::TclObj::list({tk::TclObj(0), tk::TclObj(0), tk::TclObj(layout.item_width),
-                          tk::TclObj(layout.region_height)});
-    if (tk_.call({canvas, "cget", "-scrollregion"}).str() != region.str()) {
-        tk_.call({canvas, "configure", "-scrollregion", region});
-    }
+    tk_.call({canvas, "itemconfigure", "body", "-width", layout.item_width});
+    tk_.call({canvas, "configure", "-scrollregion",
+              tk::TclObj::list({tk::TclObj(0), tk::TclObj(0), tk::TclObj(layout.item_width),
+                                tk::TclObj(layout.region_height)})});
     if (layout.to_top) {
         tk_.call({canvas, "yview", "moveto", 0});
     }
@@ -363,8 +298,8 @@ void SettingsWindow::render_collection() {
 }
 
 void SettingsWindow::clear_multi_toggle() {
-    if (const auto home = pages_.find("home"); home != pages_.end()) {
-        home->second.home->clear_multi_toggle();
+    if (home_) {
+        home_->clear_multi_toggle();
     }
 }
 

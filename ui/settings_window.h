@@ -1,13 +1,9 @@
 #pragma once
 // The program's one window: a Toplevel made once and from then on only shown, hidden and
-// rebuilt, so the native frame (and its handle) never changes. A fixed header with the theme
+// rebuilt. Every rebuild destroys all of its children and builds them again inside the same
+// Toplevel, so the native frame (and its handle) never changes. A fixed header with the theme
 // picker, a fixed footer with the links and Quit, and between them a scrolling body that
 // shows the page the host names.
-//
-// Wine spends milliseconds on every widget it creates, so a rebuild makes none: the shell is
-// built once, each page on its first showing, and a rebuild shows the page's frame in the
-// body, repaints what was painted in other colours, and resets what a fresh build would
-// start with (scroll position, focus, hint, checkboxes, toast and tooltip).
 #include "app/home_refresh.h"
 #include "ui/collection_view.h"
 #include "ui/home_page.h"
@@ -16,7 +12,6 @@
 #include "ui/window_build.h"
 #include "ui/window_placement.h"
 
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -60,8 +55,8 @@ public:
     // Shows the window, building and placing it the first time; raises it and takes the
     // keyboard focus. (The host decides whether it may open at all, e.g. not while busy.)
     void open();
-    // Shows the host's view in the host's colours and state as a fresh build would: at the
-    // top, without keyboard focus, the toast and the tooltip gone.
+    // Rebuilds every child for the host's view, theme and state; the scroll position and the
+    // keyboard focus start afresh, the toast and the tooltip go.
     void render();
     // The home page's refresh; does nothing on other pages or before the window exists.
     void refresh(const HomeRefresh& refresh = {});
@@ -96,24 +91,11 @@ public:
     int collection_photo_count() const { return collection_.photo_count(); }
 
 private:
-    // A page's widgets, built on its first showing and kept for the life of the window.
-    struct BuiltPage {
-        std::unique_ptr<WindowBuild> build;
-        std::string frame; // the body frame the page is built into
-        PageWidgets widgets;
-        std::unique_ptr<HomePage> home;
-        bool installed = false; // what the host said when the page was built
-    };
-
     void create();
-    void build_shell(const Look& look);
     void build_header(WindowBuild& b);
     void build_footer(WindowBuild& b);
     void build_body(WindowBuild& b);
     void apply_scrollbar_style(WindowBuild& b);
-    BuiltPage& page_for(const std::string& view, const Look& look);
-    void show_page(const std::string& view, const Look& look);
-    void drop_focus();
 
     tk::TkInterp& tk_;
     WindowHost& host_;
@@ -122,14 +104,10 @@ private:
     int next_name_ = 0;
     // Callbacks of the Toplevel itself (close request, <Unmap>, <Configure>): kept for good.
     std::unique_ptr<WindowBuild> window_build_;
-    // The header, footer and scrolling body: built once, repainted by theme changes.
     std::unique_ptr<WindowBuild> build_;
     ShellWidgets shell_;
-    std::string home_link_; // the footer's "Home", placed on every page but home
-    std::map<std::string, BuiltPage> pages_;
-    std::string shown_;        // the view whose frame the body shows
-    HomePage* home_ = nullptr; // the home page while it is shown
-    PageWidgets page_;         // the widgets of the page shown, when it is not home
+    std::unique_ptr<HomePage> home_;
+    PageWidgets page_;
     CollectionView collection_;
     bool scrollbar_packed_ = false;
     Toast toast_;

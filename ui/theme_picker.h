@@ -14,10 +14,10 @@ struct ThemePickerActions {
     std::function<void()> hide_tooltip;
 };
 
-// The pill for `themes` in this order on the `background` colour, the current theme
-// selected; returns the canvas, not yet packed. A repaint of the build draws it again.
+// The pill for `themes` in this order on `background`, the current theme selected; returns
+// the canvas, not yet packed.
 std::string make_theme_picker(WindowBuild& build, const std::string& parent,
-                              const std::vector<std::string>& themes,
-                              std::string Palette::*background, const ThemePickerActions& actions);
+                              const std::vector<std::string>& themes, const std::string& background,
+                              const ThemePickerActions& actions);
 
 } // namespace vantrel

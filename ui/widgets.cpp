@@ -9,85 +9,67 @@ namespace vantrel {
 std::string make_card_checkbox(WindowBuild& b, const std::string& parent, std::string_view text,
                                const char* variable, bool value,
                                std::function<bool(bool wanted)> toggle) {
+    const Palette& p = b.look.palette;
     tk::TkInterp& tk = b.tk;
     tk.set_var(variable, tk::TclObj(value ? 1 : 0));
     const tk::TclObj command = b.action([&tk, variable, toggle = std::move(toggle)] {
         const bool in_force = toggle(tk.get_var(variable).as_bool());
         tk.set_var(variable, tk::TclObj(in_force ? 1 : 0));
     });
-    return b.widget("checkbutton", parent,
-                    {"-text", text, "-variable", variable, "-command", command, "-font",
-                     b.look.font("label"), "-highlightthickness", 1, "-highlightcolor",
-                     SELECTION_COLOR, "-cursor", "hand2"},
-                    {{"-bg", &Palette::CARD},
-                     {"-fg", &Palette::FG},
-                     {"-activebackground", &Palette::CARD},
-                     {"-activeforeground", &Palette::FG},
-                     {"-selectcolor", &Palette::CARD},
-                     {"-highlightbackground", &Palette::CARD}});
+    // clang-format off
+    return b.widget("checkbutton", parent, {
+        "-text", text, "-variable", variable, "-command", command,
+        "-bg", p.CARD, "-fg", p.FG, "-activebackground", p.CARD, "-activeforeground", p.FG,
+        "-selectcolor", p.CARD, "-font", b.look.font("label"),
+        "-highlightthickness", 1, "-highlightbackground", p.CARD,
+        "-highlightcolor", SELECTION_COLOR, "-cursor", "hand2"});
+    // clang-format on
 }
 
 FlatButton make_button(WindowBuild& b, const std::string& parent, std::string_view text,
                        std::function<void()> command, bool plain) {
-    const auto face = plain ? &Palette::BG : &Palette::CARD;
-    const auto rest = plain ? &Palette::BG : &Palette::BORDER;
+    const Palette& p = b.look.palette;
+    const std::string face = plain ? p.BG : p.CARD;
+    const std::string rest = plain ? p.BG : p.BORDER;
     // Tk on Windows draws no highlight ring around a button, whatever its options: the
     // outline and the focus ring are a 1-pixel frame around it.
     FlatButton out;
-    out.ring = b.widget("frame", parent, {}, {{"-bg", rest}});
-    out.button = b.widget("button", out.ring,
-                          {"-text",
-                           text,
-                           "-command",
-                           b.action(std::move(command)),
-                           "-relief",
-                           "flat",
-                           "-bd",
-                           0,
-                           "-takefocus",
-                           1,
-                           "-highlightthickness",
-                           0,
-                           "-font",
-                           b.look.font("label"),
-                           "-padx",
-                           b.look.px(8),
-                           "-pady",
-                           b.look.px(10),
-                           "-cursor",
-                           "hand2"},
-                          {{"-bg", face},
-                           {"-fg", &Palette::FG},
-                           {"-activebackground", &Palette::CARD_HI},
-                           {"-activeforeground", &Palette::FG}});
+    out.ring = b.widget("frame", parent, {"-bg", rest});
+    // clang-format off
+    out.button = b.widget("button", out.ring, {
+        "-text", text, "-command", b.action(std::move(command)),
+        "-bg", face, "-fg", p.FG, "-activebackground", p.CARD_HI, "-activeforeground", p.FG,
+        "-relief", "flat", "-bd", 0, "-takefocus", 1, "-highlightthickness", 0,
+        "-font", b.look.font("label"), "-padx", b.look.px(8), "-pady", b.look.px(10),
+        "-cursor", "hand2"});
+    // clang-format on
     b.call({"pack", out.button, "-fill", "both", "-expand", 1, "-padx", 1, "-pady", 1});
     tk::TkInterp& tk = b.tk;
-    const Look* look = &b.look; // the colours in force when the event comes
     const std::string button = out.button;
     const std::string ring = out.ring;
-    b.bind(button, "<FocusIn>", "", [&tk, look, ring](const tk::Words&) {
-        tk.call({ring, "configure", "-bg", look->palette.FG});
+    b.bind(button, "<FocusIn>", "", [&tk, ring, fg = p.FG](const tk::Words&) {
+        tk.call({ring, "configure", "-bg", fg});
     });
-    b.bind(button, "<FocusOut>", "", [&tk, look, ring, rest](const tk::Words&) {
-        tk.call({ring, "configure", "-bg", look->palette.*rest});
+    b.bind(button, "<FocusOut>", "", [&tk, ring, rest](const tk::Words&) {
+        tk.call({ring, "configure", "-bg", rest});
     });
-    b.bind(button, "<Enter>", "", [&tk, look, button](const tk::Words&) {
-        tk.call({button, "configure", "-bg", look->palette.CARD_HI});
+    b.bind(button, "<Enter>", "", [&tk, button, hi = p.CARD_HI](const tk::Words&) {
+        tk.call({button, "configure", "-bg", hi});
     });
     // A disabled card button goes back to BG, the face the home page gives it.
-    b.bind(button, "<Leave>", "", [&tk, look, button, plain](const tk::Words&) {
+    b.bind(button, "<Leave>", "", [&tk, button, plain, bg = p.BG, card = p.CARD](const tk::Words&) {
         const bool disabled = tk.call({button, "cget", "-state"}).str() == "disabled";
-        const Palette& p = look->palette;
-        tk.call({button, "configure", "-bg", (plain || disabled) ? p.BG : p.CARD});
+        tk.call({button, "configure", "-bg", (plain || disabled) ? bg : card});
     });
     return out;
 }
 
 std::string make_rounded_card(WindowBuild& b, const std::string& parent) {
+    const Palette& p = b.look.palette;
     const std::string canvas =
-        b.widget("canvas", parent, {"-highlightthickness", 0, "-bd", 0}, {{"-bg", &Palette::BG}});
+        b.widget("canvas", parent, {"-bg", p.BG, "-highlightthickness", 0, "-bd", 0});
     b.call({"pack", canvas, "-fill", "x"});
-    const std::string frame = b.widget("frame", canvas, {}, {{"-bg", &Palette::CARD}});
+    const std::string frame = b.widget("frame", canvas, {"-bg", p.CARD});
     const int inset = b.look.px(20);
     const std::string item =
         b.call({canvas, "create", "window", inset, inset, "-anchor", "nw", "-window", frame}).str();
@@ -96,8 +78,8 @@ std::string make_rounded_card(WindowBuild& b, const std::string& parent) {
     // height change all arrive here, and only a real change redraws.
     auto drawn = std::make_shared<std::pair<int, int>>(-1, -1);
     tk::TkInterp& tk = b.tk;
-    const Look* look = &b.look;
-    const auto layout = [&tk, canvas, frame, item, inset, radius, drawn, look](const tk::Words&) {
+    const auto layout = [&tk, canvas, frame, item, inset, radius, drawn, card = p.CARD,
+                         border = p.BORDER](const tk::Words&) {
         const int width = std::max(1, tk.call({"winfo", "width", canvas}).as_int());
         const int height = tk.call({"winfo", "reqheight", frame}).as_int() + 2 * inset;
         if (*drawn == std::pair(width, height)) {
@@ -108,26 +90,17 @@ std::string make_rounded_card(WindowBuild& b, const std::string& parent) {
         tk.call({canvas, "configure", "-height", height});
         tk.call({canvas, "delete", "surface"});
         const int w = width, h = height, r = radius;
-        // A smoothed polygon through the corners: straight edges, rounded corners.
-        const int points[] = {r,     1,     w - r, 1,     w - 1, 1,     w - 1, r,
-                              w - 1, h - r, w - 1, h - 1, w - r, h - 1, r,     h - 1,
-                              1,     h - 1, 1,     h - r, 1,     r,     1,     1};
-        tk::Words words{tk::TclObj(canvas), tk::TclObj("create"), tk::TclObj("polygon")};
-        for (const int point : points) {
-            words.emplace_back(point);
-        }
-        words.insert(words.end(),
-                     {"-smooth", 1, "-splinesteps", 24, "-fill", look->palette.CARD, "-outline",
-                      look->palette.BORDER, "-width", 1, "-tags", "surface"});
-        tk.call(words);
+        tk.call({canvas, "create", "polygon", r,          1,      w - r,
+                 1,      w - 1,    1,         w - 1,      r,      w - 1,
+                 h - r,  w - 1,    h - 1,     w - r,      h - 1,  r,
+                 h - 1,  1,        h - 1,     1,          h - r,  1,
+                 r,      1,        1,         "-smooth",  1,      "-splinesteps",
+                 24,     "-fill",  card,      "-outline", border, "-width",
+                 1,      "-tags",  "surface"});
         tk.call({canvas, "lower", "surface"});
     };
     b.bind(canvas, "<Configure>", "", layout);
     b.bind(frame, "<Configure>", "", layout);
-    b.on_repaint([&tk, canvas, look] {
-        tk.call({canvas, "itemconfigure", "surface", "-fill", look->palette.CARD, "-outline",
-                 look->palette.BORDER});
-    });
     return frame;
 }
 

@@ -29,48 +29,16 @@ double Look::card_radius() const {
     return contract->at("geometry").at("cardRadius").get<double>();
 }
 
-WindowBuild::WindowBuild(tk::TkInterp& tk_, Look look, int& next_name)
-    : tk(tk_), look_(std::move(look)), next_name_(next_name) {}
+WindowBuild::WindowBuild(tk::TkInterp& tk_, Look look_, int& next_name)
+    : tk(tk_), look(std::move(look_)), next_name_(next_name) {}
 
 std::string WindowBuild::widget(std::string_view kind, const std::string& parent,
-                                std::initializer_list<tk::TclObj> options,
-                                std::initializer_list<Paint> paints) {
+                                std::initializer_list<tk::TclObj> options) {
     std::string path = (parent == "." ? "" : parent) + ".w" + std::to_string(next_name_++);
     tk::Words words{tk::TclObj(kind), tk::TclObj(path)};
     words.insert(words.end(), options.begin(), options.end());
-    for (const Paint& paint : paints) {
-        words.emplace_back(paint.option);
-        words.emplace_back(look_.palette.*paint.role);
-    }
     tk.call(words);
-    if (paints.size() != 0) {
-        painted_.push_back({{tk::TclObj(path), tk::TclObj("configure")}, paints});
-    }
     return path;
-}
-
-void WindowBuild::paint(tk::Words target, std::initializer_list<Paint> paints) {
-    painted_.push_back({std::move(target), paints});
-    configure(painted_.back());
-}
-
-void WindowBuild::configure(const Painted& painted) {
-    tk::Words words = painted.target;
-    for (const Paint& paint : painted.paints) {
-        words.emplace_back(paint.option);
-        words.emplace_back(look_.palette.*paint.role);
-    }
-    tk.call(words);
-}
-
-void WindowBuild::repaint(const Look& look) {
-    look_ = look;
-    for (const Painted& painted : painted_) {
-        configure(painted);
-    }
-    for (const auto& fn : repaints_) {
-        fn();
-    }
 }
 
 tk::TclObj WindowBuild::command(std::function<void(const tk::Words& args)> fn) {
@@ -99,11 +67,7 @@ void WindowBuild::bind(const std::string& tag, std::string_view event, std::stri
     tk.call({"bind", tag, event, script});
 }
 
-tk::Photo& WindowBuild::photo() {
-    return photos_.emplace_back(tk);
-}
-
-tk::Photo& WindowBuild::photo(const Image& image) {
+const tk::Photo& WindowBuild::photo(const Image& image) {
     return photos_.emplace_back(tk, tk::pixel_view(image));
 }
 

@@ -1,9 +1,7 @@
 #pragma once
-// One build of (part of) the settings window: the look it is painted with, the Tk callbacks
-// and images its widgets use, and which colour role each of their colour options holds, so a
-// theme change repaints the widgets in place rather than making them again (each widget Wine
-// creates costs milliseconds). Dropping the build deletes its commands and images; its
-// widgets are meant to go first.
+// One build of (part of) the settings window: the look it was built with, and the Tk
+// callbacks and images its widgets use. Widgets are destroyed by the window's rebuild; the
+// build that made them is dropped right after, which deletes its commands and images.
 #include "image/image.h"
 #include "runtime/interface_contract.h"
 #include "ui/tk/photo.h"
@@ -33,16 +31,6 @@ struct Look {
     // The interface's `geometry` values, unscaled (callers scale sums as a whole).
     double header() const;
     double card_radius() const;
-    // Whether widgets painted with `other` would show the same colours.
-    bool same_colours(const Look& other) const {
-        return palette == other.palette && theme == other.theme;
-    }
-};
-
-// A colour option and the palette role whose colour it takes: {"-bg", &Palette::CARD}.
-struct Paint {
-    const char* option;
-    std::string Palette::*role;
 };
 
 // Two paddings as one Tk value: {before after}.
@@ -59,8 +47,7 @@ public:
     WindowBuild& operator=(const WindowBuild&) = delete;
 
     tk::TkInterp& tk;
-    // Updated by `repaint`; callbacks that pick colours read it when they run.
-    const Look& look = look_;
+    const Look look;
 
     tk::TclObj call(const tk::Words& words) { return tk.call(words); }
     tk::TclObj call(std::initializer_list<tk::TclObj> words) { return tk.call(tk::Words(words)); }
@@ -68,16 +55,7 @@ public:
     // Creates a widget of `kind` ("frame", "ttk::scrollbar", ...) as a new child of
     // `parent` with the options given; returns its path.
     std::string widget(std::string_view kind, const std::string& parent,
-                       std::initializer_list<tk::TclObj> options = {},
-                       std::initializer_list<Paint> paints = {});
-    // Sets the colours of `target` (the words before the options: {path, "configure"},
-    // {canvas, "itemconfigure", tag}, {"ttk::style", "configure", style}) and keeps them in
-    // the list that `repaint` goes through.
-    void paint(tk::Words target, std::initializer_list<Paint> paints);
-    // Runs `fn` after every repaint, for what a role cannot say (images, theme-bound colours).
-    void on_repaint(std::function<void()> fn) { repaints_.push_back(std::move(fn)); }
-    // Paints every widget of this build in `look`'s colours.
-    void repaint(const Look& look);
+                       std::initializer_list<tk::TclObj> options = {});
 
     // A Tcl command name that runs `fn`; failures are reported and the loop goes on.
     tk::TclObj command(std::function<void(const tk::Words& args)> fn);
@@ -89,21 +67,11 @@ public:
     void bind(const std::string& tag, std::string_view event, std::string_view fields,
               std::function<void(const tk::Words& args)> fn, bool add = false);
 
-    // A photo image that lives as long as this build: empty, or showing `image`.
-    tk::Photo& photo();
-    tk::Photo& photo(const Image& image);
+    // A photo image that lives as long as this build.
+    const tk::Photo& photo(const Image& image);
 
 private:
-    struct Painted {
-        tk::Words target;
-        std::vector<Paint> paints;
-    };
-    void configure(const Painted& painted);
-
-    Look look_;
     int& next_name_;
-    std::vector<Painted> painted_;
-    std::vector<std::function<void()>> repaints_;
     std::vector<tk::Command> commands_;
     std::deque<tk::Photo> photos_;
 };

@@ -1,10 +1,11 @@
 // Timing of the settings window's rebuilds in the real controller under Wine: for each page,
 // the time from a click on a footer link (navigation) or a header theme button (theme
 // change) until the rebuilt window is idle (`update` has drawn and laid out everything).
-// Every page is visited before the timed clicks, as a user's first visit builds the page.
-// Median, best and worst of 20 clicks each. A second table gives the floor under the same
-// Wine session: a bare toplevel of the same size whose n plain labels are destroyed and made
-// again, to the same idle point.
+// Every navigation and theme change destroys the window's children and builds them again.
+// Each page is visited once before the timed clicks, and that first build, which also makes
+// the page's fonts and images, is printed on a line of its own. Median, best and worst of 20
+// clicks each. A second table gives the floor under the same Wine session: a bare toplevel of
+// the same size whose n plain labels are destroyed and made again, to the same idle point.
 //
 //   scripts/wine-session -- wine build/windows/bench/window_bench.exe
 #include "app/plovik.h"
@@ -112,7 +113,7 @@ int main() {
         plovik.open_settings();
         In::root(plovik).call({"update"});
         Bench bench(plovik);
-        // The first showing of each page builds it; later ones show it again.
+        // The first build of each page also makes its fonts and images.
         std::vector<std::pair<const char*, double>> first;
         for (const char* link : {"Guide", "Settings", "Licence", "Home"}) {
             first.emplace_back(link, bench.click(link));
@@ -143,8 +144,7 @@ int main() {
             std::printf("%-9s %6.1f / %6.1f / %6.1f     %6.1f / %6.1f / %6.1f\n", r.page, n.median,
                         n.best, n.worst, t.median, t.best, t.worst);
         }
-        // Widgets shown by the home build (the other pages are kept, unmapped), and the floor
-        // beside them.
+        // Widgets made by the home build, and the floor beside them.
         tk::TkInterp& tk = In::root(plovik);
         const std::function<int(const std::string&)> count = [&](const std::string& w) {
             int n = 1;
@@ -160,7 +160,7 @@ int main() {
         tk.call({"toplevel", ".floor"});
         tk.call({"wm", "geometry", ".floor", "580x700"});
         tk.call({"update"});
-        std::printf("first showing of each page, ms:");
+        std::printf("first build of each page, ms:");
         for (const auto& [link, ms] : first) {
             std::printf(" %s %.1f", link, ms);
         }

@@ -102,65 +102,8 @@ TEST_F(SettingsWindowTest, OneFrameThroughEveryNavigationAndThemeChange) {
             EXPECT_EQ(visible_windows(), 1);
         }
     }
-    // The shell's five children (header, rules, footer, viewport) and nothing more: pages
-    // live in the body, the toast and the tooltip are gone.
+    // Only the current build's widgets exist: the old ones were destroyed, not hidden.
     EXPECT_EQ(call({"winfo", "children", host.window.path()}).as_list().size(), 5u);
-}
-
-// Pages are built once and kept; showing one again must look like a fresh build of it, in
-// the colours and state of the moment.
-TEST_F(SettingsWindowTest, AKeptPageShowsAgainAsAFreshBuildWould) {
-    FakeWindowHost& host = open();
-    host.show_view("guide");
-    settle();
-    const std::string guide = host.window.page().text;
-    call({guide, "yview", "moveto", 0.5});
-    call({guide, "tag", "add", "sel", "1.0", "1.5"});
-    call({"focus", "-force", guide});
-    settle();
-    host.show_view("settings");
-    settle();
-    const PageWidgets settings = host.window.page();
-    host.show_view("home");
-    settle();
-    EXPECT_EQ(call({"focus"}).str(), host.window.path()); // no widget keeps the focus
-
-    // Themes changed while a page is hidden reach it when it shows again.
-    host.set_theme("light");
-    settle();
-    const HomeWidgets& home = *host.window.home();
-    EXPECT_EQ(call({home.remove_btn, "cget", "-bg"}).str(), host.colours.BG); // no binding
-    EXPECT_EQ(call({home.change_btn, "cget", "-bg"}).str(), host.colours.CARD);
-    EXPECT_EQ(call({home.binding_frame, "cget", "-bg"}).str(), SELECTION_COLOR);
-    host.show_view("guide");
-    settle();
-    EXPECT_EQ(host.window.page().text, guide); // the same widget, not a new one
-    EXPECT_EQ(call({guide, "index", "@0,0"}).str(), "1.0");
-    EXPECT_TRUE(call({guide, "tag", "ranges", "sel"}).as_list().empty());
-    EXPECT_EQ(call({guide, "cget", "-bg"}).str(), host.colours.BG);
-    EXPECT_EQ(call({guide, "cget", "-fg"}).str(), host.colours.FG);
-
-    host.show_view("settings");
-    settle();
-    EXPECT_EQ(host.window.page().cleanup_toggle, settings.cleanup_toggle);
-    EXPECT_EQ(call({settings.cleanup_toggle, "cget", "-bg"}).str(), host.colours.CARD);
-    // The card's pill has the new theme (the first) selected: an FG disc in the new colours.
-    std::string pill;
-    for (const auto& w : call({"winfo", "children", host.window.shell().page_body}).as_list()) {
-        if (call({"winfo", "class", w}).str() == "Canvas") {
-            const auto inside = call({"winfo", "children", w}).as_list();
-            pill = call({"winfo", "children", inside.at(0)}).as_list().at(1).str();
-        }
-    }
-    ASSERT_EQ(call({"winfo", "class", pill}).str(), "Canvas");
-    EXPECT_EQ(call({pill, "cget", "-bg"}).str(), host.colours.CARD);
-    const auto buttons = call({"winfo", "children", pill}).as_list();
-    const auto pixel = [&](const tk::TclObj& button) {
-        const std::string b = button.str();
-        return screen_pixel(winfo("rootx", b) + 17, winfo("rooty", b) + 3);
-    };
-    EXPECT_EQ(pixel(buttons.at(0)), parse_hex_color(host.colours.FG));
-    EXPECT_EQ(pixel(buttons.at(2)), parse_hex_color(host.colours.CARD));
 }
 
 TEST_F(SettingsWindowTest, PlacedInsideTheWorkAreaAtItsOpeningSize) {
@@ -570,7 +513,7 @@ TEST_F(SettingsWindowTest, CollectionPagesHoldOnePageOfPhotos) {
     EXPECT_EQ(call({"winfo", "children", frame}).as_list().size(), 4u); // header and three rows
     EXPECT_EQ(host.window.collection_photo_count(), 3);
 
-    // Navigating away and back shows the view with the same records.
+    // Navigating away and back rebuilds the view with the same records.
     host.show_view("guide");
     host.show_view("home");
     settle();
