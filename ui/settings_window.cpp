@@ -1,6 +1,7 @@
 #include "ui/settings_window.h"
 
 #include "ui/scroll_rules.h"
+#include "ui/window_frame.h"
 #include "ui/window_host.h"
 
 namespace vantrel {
@@ -52,7 +53,27 @@ void SettingsWindow::create() {
     });
 }
 
+void SettingsWindow::with_paint_held(const std::function<void()>& make) {
+    // A window that is not on screen has nothing to hold back.
+    if (!created_ || !tk_.call({"winfo", "ismapped", path_}).as_bool()) {
+        make();
+        return;
+    }
+    // A pending change of the frame's own geometry is carried out first: Wine does not follow
+    // a resize of a frame whose painting is held.
+    tk_.call({"update", "idletasks"});
+    const FramePaintHold hold(frame_handle());
+    make();
+    if (hold.held()) {
+        tk_.call({"update", "idletasks"});
+    }
+}
+
 void SettingsWindow::render() {
+    with_paint_held([this] { build_content(); });
+}
+
+void SettingsWindow::build_content() {
     toast_.hide();
     tooltip_.hide();
     for (const auto& child : tk_.call({"winfo", "children", path_}).as_list()) {
@@ -83,7 +104,7 @@ void SettingsWindow::render() {
         return;
     }
     home_ = std::make_unique<HomePage>(b, host_, shell_.page_body);
-    render_collection();
+    build_collection();
     refresh();
 }
 
@@ -294,6 +315,10 @@ void SettingsWindow::render_collection() {
     if (!created_ || host_.view() != "home" || !home_) {
         return;
     }
+    with_paint_held([this] { build_collection(); });
+}
+
+void SettingsWindow::build_collection() {
     collection_.render(build_->look, home_->widgets().collection);
 }
 

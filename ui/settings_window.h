@@ -12,6 +12,7 @@
 #include "ui/window_build.h"
 #include "ui/window_placement.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -92,6 +93,11 @@ public:
 
 private:
     void create();
+    // Runs `make` with the frame's painting held, then lays out and maps what it made, so
+    // that the frame next paints the finished content at once.
+    void with_paint_held(const std::function<void()>& make);
+    void build_content();
+    void build_collection();
     void build_header(WindowBuild& b);
     void build_footer(WindowBuild& b);
     void build_body(WindowBuild& b);

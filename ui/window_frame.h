@@ -20,4 +20,24 @@ FrameMeasurement measure_frame(std::uintptr_t window);
 // Moves the frame without resizing, restacking or activating it. Throws SystemError.
 void move_frame(std::uintptr_t hwnd, int x, int y);
 
+// Holds back the painting of a shown frame while its content is made again. Wine draws each
+// new child window as it maps and puts the frame on screen in between, so a rebuilt page
+// would show empty for most of its build. While held the screen keeps the old content; when
+// the hold ends painting resumes and the whole frame is drawn afresh, once. A frame that is
+// not shown, or is already held, is left alone: releasing a hidden frame would mark it
+// visible. Never throws.
+class FramePaintHold {
+public:
+    explicit FramePaintHold(std::uintptr_t frame) noexcept;
+    ~FramePaintHold();
+    FramePaintHold(const FramePaintHold&) = delete;
+    FramePaintHold& operator=(const FramePaintHold&) = delete;
+
+    bool held() const { return held_; }
+
+private:
+    std::uintptr_t frame_;
+    bool held_ = false;
+};
+
 } // namespace vantrel

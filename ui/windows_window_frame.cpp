@@ -43,4 +43,23 @@ void move_frame(std::uintptr_t hwnd, int x, int y) {
     }
 }
 
+// WM_SETREDRAW FALSE clears the frame's visible style without hiding it: nothing inside it
+// paints, and the screen keeps what it showed.
+FramePaintHold::FramePaintHold(std::uintptr_t frame) noexcept : frame_(frame) {
+    HWND hwnd = reinterpret_cast<HWND>(frame_);
+    if (hwnd && IsWindowVisible(hwnd)) {
+        SendMessageW(hwnd, WM_SETREDRAW, FALSE, 0);
+        held_ = true;
+    }
+}
+
+FramePaintHold::~FramePaintHold() {
+    if (held_) {
+        HWND hwnd = reinterpret_cast<HWND>(frame_);
+        SendMessageW(hwnd, WM_SETREDRAW, TRUE, 0);
+        RedrawWindow(hwnd, nullptr, nullptr,
+                     RDW_ERASE | RDW_FRAME | RDW_INVALIDATE | RDW_ALLCHILDREN);
+    }
+}
+
 } // namespace vantrel

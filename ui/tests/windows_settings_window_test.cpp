@@ -14,6 +14,7 @@
 
 #include "tests/support/windows_test_window.h"
 
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <thread>
@@ -104,6 +105,51 @@ TEST_F(SettingsWindowTest, OneFrameThroughEveryNavigationAndThemeChange) {
     }
     // Only the current build's widgets exist: the old ones were destroyed, not hidden.
     EXPECT_EQ(call({"winfo", "children", host.window.path()}).as_list().size(), 5u);
+}
+
+// Wine shows the frame between the child windows it maps one by one: without the paint hold
+// a rebuild put an empty body on screen for most of its time. Another thread reads the body
+// from the screen while the window is rebuilt for every page and theme.
+TEST_F(SettingsWindowTest, ARebuildGoesFromPageToPageWithNoEmptyBodyBetween) {
+    FakeWindowHost& host = open();
+    const std::string body = host.window.shell().body_viewport;
+    const ScreenBounds rect{winfo("rootx", body) + 8, winfo("rooty", body) + 8,
+                            winfo("width", body) - 16, winfo("height", body) - 16};
+    const auto one_colour = [](const Image& seen) {
+        for (int y = 0; y < seen.height(); y += 3) {
+            for (int x = 0; x < seen.width(); x += 3) {
+                if (seen.pixel(x, y) != seen.pixel(0, 0)) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    };
+    std::atomic<bool> done{false};
+    int reads = 0, empty = 0, failed = 0;
+    std::thread reader([&] {
+        while (!done) {
+            try {
+                empty += one_colour(grab_screen(rect)) ? 1 : 0;
+                ++reads;
+            } catch (const std::exception&) {
+                ++failed;
+            }
+        }
+    });
+    for (const char* view : {"guide", "settings", "licence", "home"}) {
+        host.show_view(view);
+        settle(0);
+        for (const char* id : {"black", "light"}) {
+            host.set_theme(id);
+            settle(0);
+        }
+    }
+    done = true;
+    reader.join();
+    EXPECT_EQ(failed, 0);
+    EXPECT_GT(reads, 20);
+    EXPECT_EQ(empty, 0) << "of " << reads << " reads";
 }
 
 TEST_F(SettingsWindowTest, PlacedInsideTheWorkAreaAtItsOpeningSize) {
