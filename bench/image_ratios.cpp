@@ -58,7 +58,7 @@ int run(int rounds, int per_round) {
 } // namespace vantrel
 
 int main(int argc, char** argv) {
-    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
-    const int per_round = argc > 2 ? std::max(1, std::atoi(argv[2])) : 15;
+    const int rounds = vantrel::bench::count_argument(argc, argv, 1, 3);
+    const int per_round = vantrel::bench::count_argument(argc, argv, 2, 15);
     return vantrel::run(rounds, per_round);
 }

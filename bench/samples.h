@@ -5,14 +5,22 @@
 // do for the same result), and value is in milliseconds unless the figure says otherwise.
 // The script takes the medians or percentiles, the ratios and the goals; the programs only
 // measure, and alternate the two sides in rounds so that a noisy machine slows both alike.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 
 namespace vantrel::bench {
 
 using Clock = std::chrono::steady_clock;
+
+// The program's count argument at `index` (rounds, samples a round...), at least `least`,
+// or `fallback` when it is not given.
+inline int count_argument(int argc, char** argv, int index, int fallback, int least = 1) {
+    return argc > index ? std::max(least, std::atoi(argv[index])) : fallback;
+}
 
 inline double ms_since(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();

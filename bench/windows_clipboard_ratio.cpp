@@ -63,8 +63,8 @@ void settle() {
 
 int main(int argc, char** argv) {
     using namespace vantrel;
-    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
-    const int per_round = argc > 2 ? std::max(1, std::atoi(argv[2])) : 10;
+    const int rounds = vantrel::bench::count_argument(argc, argv, 1, 3);
+    const int per_round = vantrel::bench::count_argument(argc, argv, 2, 10);
     try {
         WindowsClipboard clipboard;
         const MessageWindow owner;

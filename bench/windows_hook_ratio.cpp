@@ -198,8 +198,8 @@ int run(int rounds, int taps) {
 } // namespace vantrel
 
 int main(int argc, char** argv) {
-    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
-    const int taps = argc > 2 ? std::max(1, std::atoi(argv[2])) : 300;
+    const int rounds = vantrel::bench::count_argument(argc, argv, 1, 3);
+    const int taps = vantrel::bench::count_argument(argc, argv, 2, 300);
     try {
         return vantrel::run(rounds, taps);
     } catch (const std::exception& error) {

@@ -438,10 +438,10 @@ private:
 
 int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IONBF, 0);
-    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
-    const int captures = argc > 2 ? std::max(2, std::atoi(argv[2])) : 6;
-    const int idle_seconds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 7;
-    const int series = argc > 4 ? std::max(0, std::atoi(argv[4])) : 50;
+    const int rounds = vantrel::bench::count_argument(argc, argv, 1, 3);
+    const int captures = vantrel::bench::count_argument(argc, argv, 2, 6, 2);
+    const int idle_seconds = vantrel::bench::count_argument(argc, argv, 3, 7);
+    const int series = vantrel::bench::count_argument(argc, argv, 4, 50, 0);
     try {
         vantrel::enable_dpi_awareness(); // screen reads in physical pixels, like the program's
         vantrel::Bench bench(captures, idle_seconds, series);

@@ -156,9 +156,9 @@ private:
 int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IONBF, 0);
     vantrel::enable_dpi_awareness();
-    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
-    const int presents = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
-    const int repaints = argc > 3 ? std::max(2, std::atoi(argv[3])) : 20;
+    const int rounds = vantrel::bench::count_argument(argc, argv, 1, 3);
+    const int presents = vantrel::bench::count_argument(argc, argv, 2, 5);
+    const int repaints = vantrel::bench::count_argument(argc, argv, 3, 20, 2);
     try {
         vantrel::Figures figures;
         for (int r = 0; r < rounds; ++r) {
