@@ -18,6 +18,7 @@
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_images.h"
 #include "tests/support/windows_clipboard_holder.h"
+#include "tests/support/windows_pointer.h"
 #include "tests/support/windows_test_window.h"
 #include "tests/support/windows_tray_probe.h"
 
@@ -40,7 +41,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using testing::button_at;
 using testing::eventually;
+using testing::point_at;
+using testing::pointer_is_at;
 
 constexpr Color RING{255, 179, 0, 255};
 constexpr Color BLUE{20, 40, 220, 255};
@@ -102,46 +106,8 @@ void tap_key(WORD vk) {
     send_key(vk, false);
 }
 
-bool pointer_is_at(int x, int y) {
-    POINT p;
-    return GetCursorPos(&p) && p.x == x && p.y == y;
-}
-
-// Moves the pointer by SendInput. With a low-level mouse hook installed (the program's
-// listener), Wine delivers the move but leaves the X pointer where it was, and reports that
-// position again 100 ms later, as if the pointer had jumped back; the overlay would follow
-// such a jump. SetCursorPos moves the X pointer.
-void point_at(int x, int y) {
-    for (int attempt = 0; attempt < 5; ++attempt) {
-        SetCursorPos(x, y); // first: after the input the position has not changed
-        testing::send_mouse(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_VIRTUALDESK,
-                            {x, y});
-        bool stayed = eventually([&] { return pointer_is_at(x, y); }, 500ms);
-        for (int i = 0; i < 15 && stayed; ++i) { // past those 100 ms
-            std::this_thread::sleep_for(10ms);
-            stayed = pointer_is_at(x, y);
-        }
-        if (stayed) {
-            return;
-        }
-    }
-    POINT p{};
-    GetCursorPos(&p);
-    ADD_FAILURE() << "the pointer did not stay at " << x << "," << y << ": it is at " << p.x << ","
-                  << p.y;
-}
-
 void button(DWORD flag) {
     testing::send_mouse(flag);
-}
-
-// A button at `at`: the event carries its own position, which a late echo of an earlier
-// pointer position cannot change (one was seen to put the press where the pointer had been
-// a move before, under load).
-void button_at(DWORD flag, POINT at) {
-    SetCursorPos(at.x, at.y);
-    testing::send_mouse(flag | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_VIRTUALDESK,
-                        at);
 }
 
 // Every RGB value halved, rounded down: the shade over the frozen screen.
@@ -262,7 +228,7 @@ public:
         if (const auto expected = expected_screen()) {
             ASSERT_EQ(screen_, *expected) << "the session's monitors are not the expected ones";
         }
-        point_at(screen_.width / 2, screen_.height / 2);
+        point_at({screen_.width / 2, screen_.height / 2});
     }
     void TearDown() override {
         for (const auto& [flag, vk] : {std::pair{MOUSEEVENTF_LEFTUP, VK_LBUTTON},
@@ -350,14 +316,14 @@ public:
     }
 
     void drag(POINT from, POINT to) {
-        point_at(from.x, from.y);
+        point_at(from);
         button_at(MOUSEEVENTF_LEFTDOWN, from);
         dragged_to_ = to;
         std::this_thread::sleep_for(50ms);
-        point_at(to.x, to.y);
+        point_at(to);
         std::this_thread::sleep_for(80ms); // the repaint runs 8 ms after the move
-        if (!pointer_is_at(to.x, to.y)) {
-            point_at(to.x, to.y);
+        if (!pointer_is_at(to)) {
+            point_at(to);
         }
     }
     // Ends the drag where it went.
@@ -382,8 +348,8 @@ public:
                                                POINT pointer) {
         Mismatch seen;
         if (eventually([&] {
-                if (!pointer_is_at(pointer.x, pointer.y)) {
-                    point_at(pointer.x, pointer.y); // an echo moved it: the selection follows
+                if (!pointer_is_at(pointer)) {
+                    point_at(pointer); // an echo moved it: the selection follows
                 }
                 return (seen = compare(screen(), expected, label)).count == 0;
             })) {
@@ -557,7 +523,7 @@ TEST_F(CaptureRoad, EveryCancelLeavesNothingCopiedAndTheNextKeyStartsAgain) {
         std::this_thread::sleep_for(300ms); // a copy would have been written by now
         EXPECT_EQ(GetClipboardSequenceNumber(), sequence) << "something was copied";
         EXPECT_EQ(compare(screen(), before).count, 0) << "the screen is not back as it was";
-        point_at(screen_.width / 2, screen_.height / 2);
+        point_at({screen_.width / 2, screen_.height / 2});
     }
 
     // The smallest selection that copies: 5 by 5.

@@ -17,6 +17,7 @@
 #include "capture/windows_screen_grabber.h"
 #include "common/program_dir.h"
 #include "image/png.h"
+#include "tests/support/windows_pointer.h"
 #include "ui/tk/tk_interp.h"
 
 namespace vantrel {
@@ -74,7 +75,7 @@ public:
     static void release_buttons() {
         for (DWORD flag : {MOUSEEVENTF_LEFTUP, MOUSEEVENTF_RIGHTUP}) {
             if (GetAsyncKeyState(flag == MOUSEEVENTF_LEFTUP ? VK_LBUTTON : VK_RBUTTON) & 0x8000) {
-                mouse(flag);
+                testing::send_mouse(flag);
             }
         }
     }
@@ -110,34 +111,12 @@ public:
     }
     bool shows(int x, int y, Color colour) const { return screen_at(x, y) == colour; }
 
-    static void mouse(DWORD flags, int dx = 0, int dy = 0) {
-        INPUT input{};
-        input.type = INPUT_MOUSE;
-        input.mi.dwFlags = flags;
-        input.mi.dx = dx;
-        input.mi.dy = dy;
-        SendInput(1, &input, sizeof(input));
-    }
-    // Moves the pointer to a point of the overlay. Wine maps the absolute value v to
-    // v * width / 65536 pixels: round up so the product lands on the pixel. Under Xvfb a late
-    // echo of an earlier move can put the pointer back: move until it stays.
+    // The screen point of a point of the overlay.
+    POINT at(int x, int y) const { return {screen.x + x, screen.y + y}; }
+    // Moves the pointer to a point of the overlay, handling Tk's events while it settles.
     void move_to(int x, int y) const {
-        const auto normal = [](int offset, int size) {
-            return static_cast<int>((static_cast<long long>(offset) * 65536 + size - 1) / size);
-        };
-        const auto there = [&] {
-            POINT p;
-            return GetCursorPos(&p) && p.x == screen.x + x && p.y == screen.y + y;
-        };
-        for (int attempt = 0; attempt < 5; ++attempt) {
-            mouse(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_VIRTUALDESK,
-                  normal(x, screen.width), normal(y, screen.height));
-            pump_until(there);
-            pump_for(30);
-            if (there()) {
-                return;
-            }
-        }
+        testing::point_at(
+            at(x, y), [](std::chrono::milliseconds ms) { pump_for(static_cast<int>(ms.count())); });
     }
     static void key(WORD vk, bool down) {
         INPUT input{};
@@ -150,7 +129,7 @@ public:
     // Presses at `from`, drags to `to` and waits for the repaint there.
     void drag(ScreenPoint from, ScreenPoint to) {
         move_to(from.x, from.y);
-        mouse(MOUSEEVENTF_LEFTDOWN);
+        testing::button_at(MOUSEEVENTF_LEFTDOWN, at(from.x, from.y));
         ASSERT_TRUE(pump_until([&] { return overlay->dragging(); })) << "the press arrives";
         const std::uint64_t painted = overlay->repaints();
         move_to(to.x, to.y);
@@ -221,7 +200,7 @@ TEST_F(SelectionOverlayTest, ShowsTheShadeAndADraggedSelectionWithRingAndLabel) 
     EXPECT_EQ(screen_at(150, 150), DISPLAY);
     EXPECT_EQ(label_text(), "200 x 200");
 
-    mouse(MOUSEEVENTF_LEFTUP);
+    testing::button_at(MOUSEEVENTF_LEFTUP, at(100, 250));
     ASSERT_TRUE(pump_until([&] { return !endings.empty(); }));
     ASSERT_EQ(endings.size(), 1u);
     EXPECT_EQ(endings[0].kind, "release");
@@ -284,7 +263,8 @@ TEST_F(SelectionOverlayTest, EveryOtherWayOutReachesItsCallbackOnce) {
     const std::vector<Way> ways = {
         {"Escape", [](SelectionOverlayTest&) { key(VK_ESCAPE, true), key(VK_ESCAPE, false); },
          "cancel"},
-        {"right button", [](SelectionOverlayTest&) { mouse(MOUSEEVENTF_RIGHTDOWN); }, "cancel"},
+        {"right button", [](SelectionOverlayTest&) { testing::send_mouse(MOUSEEVENTF_RIGHTDOWN); },
+         "cancel"},
         {"Alt+F4",
          [](SelectionOverlayTest&) {
              key(VK_MENU, true), key(VK_F4, true), key(VK_F4, false), key(VK_MENU, false);

@@ -26,24 +26,6 @@ POINT centre(const RECT& r) {
     return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
 }
 
-void send_mouse(DWORD flags, POINT at) {
-    INPUT input{};
-    input.type = INPUT_MOUSE;
-    input.mi.dwFlags = flags;
-    if (flags & MOUSEEVENTF_ABSOLUTE) {
-        // The middle of the pixel's range in the 0..65535 scale, whichever way it is rounded;
-        // the scale spans the primary monitor, or every monitor with MOUSEEVENTF_VIRTUALDESK.
-        const bool all = flags & MOUSEEVENTF_VIRTUALDESK;
-        const LONG x = all ? GetSystemMetrics(SM_XVIRTUALSCREEN) : 0;
-        const LONG y = all ? GetSystemMetrics(SM_YVIRTUALSCREEN) : 0;
-        const int w = GetSystemMetrics(all ? SM_CXVIRTUALSCREEN : SM_CXSCREEN);
-        const int h = GetSystemMetrics(all ? SM_CYVIRTUALSCREEN : SM_CYSCREEN);
-        input.mi.dx = static_cast<LONG>((2LL * (at.x - x) + 1) * 65536 / (2LL * w));
-        input.mi.dy = static_cast<LONG>((2LL * (at.y - y) + 1) * 65536 / (2LL * h));
-    }
-    ASSERT_EQ(SendInput(1, &input, sizeof(input)), 1u);
-}
-
 void move_to(POINT at) {
     send_mouse(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, at);
     std::this_thread::sleep_for(50ms);

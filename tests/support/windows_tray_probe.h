@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/windows_pointer.h"
+
 namespace vantrel::testing {
 
 // Whether `done` came true within `limit`, looking every 50 ms.
@@ -29,10 +31,7 @@ bool eventually(Done done, std::chrono::milliseconds limit = std::chrono::millis
 RECT first_icon_cell();
 POINT centre(const RECT& r);
 
-// One injected mouse event; `at` (screen pixels) is used with MOUSEEVENTF_ABSOLUTE, and may
-// lie off the primary monitor with MOUSEEVENTF_VIRTUALDESK. Fails the test when the input is
-// refused.
-void send_mouse(DWORD flags, POINT at = {});
+// Moves the pointer with one injected event and lets it settle for 50 ms.
 void move_to(POINT at);
 
 // The visible top-level windows of one class, of any process.
