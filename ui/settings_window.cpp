@@ -94,18 +94,21 @@ void SettingsWindow::build_content() {
     build_footer(b);
     build_body(b);
 
-    const ThemePickerActions picker = {[this](const std::string& theme) { host_.set_theme(theme); },
-                                       [this](const std::string& widget, const std::string& label) {
-                                           show_tooltip(widget, label);
-                                       },
-                                       [this] { hide_tooltip(); }};
     if (host_.view() != "home") {
-        page_ = build_page(b, host_, shell_.page_body, picker);
+        page_ = build_page(b, host_, shell_.page_body, theme_picker_actions());
         return;
     }
     home_ = std::make_unique<HomePage>(b, host_, shell_.page_body);
     build_collection();
     refresh();
+}
+
+ThemePickerActions SettingsWindow::theme_picker_actions() {
+    return {[this](const std::string& theme) { host_.set_theme(theme); },
+            [this](const std::string& widget, const std::string& label) {
+                show_tooltip(widget, label);
+            },
+            [this] { hide_tooltip(); }};
 }
 
 void SettingsWindow::build_header(WindowBuild& b) {
@@ -119,12 +122,7 @@ void SettingsWindow::build_header(WindowBuild& b) {
         themes.push_back(id.get<std::string>());
     }
     const std::string picker =
-        make_theme_picker(b, shell_.header, themes, look.palette.BG,
-                          {[this](const std::string& theme) { host_.set_theme(theme); },
-                           [this](const std::string& widget, const std::string& label) {
-                               show_tooltip(widget, label);
-                           },
-                           [this] { hide_tooltip(); }});
+        make_theme_picker(b, shell_.header, themes, look.palette.BG, theme_picker_actions());
     b.call({"pack", picker, "-side", "right", "-padx", look.px(24)});
     const std::string rule = b.widget("frame", path_, {"-bg", look.palette.BORDER, "-height", 1});
     b.call({"pack", rule, "-side", "top", "-fill", "x"});

@@ -98,6 +98,8 @@ private:
     void with_paint_held(const std::function<void()>& make);
     void build_content();
     void build_collection();
+    // The header's picker and the settings page's share these.
+    ThemePickerActions theme_picker_actions();
     void build_header(WindowBuild& b);
     void build_footer(WindowBuild& b);
     void build_body(WindowBuild& b);
