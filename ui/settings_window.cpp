@@ -97,10 +97,28 @@ void SettingsWindow::with_paint_held(const std::function<void()>& make) {
     // A pending change of the frame's own geometry is carried out first: Wine does not follow
     // a resize of a frame whose painting is held.
     tk_.call({"update", "idletasks"});
-    const FramePaintHold hold(frame_handle());
+    const FrameCurtain curtain(frame_handle());
+    FramePaintHold hold(frame_handle());
     make();
-    if (hold.held()) {
-        tk_.call({"update", "idletasks"});
+    if (!hold.held()) {
+        return;
+    }
+    // The new widgets take their places unseen; then every one of them is drawn in one go.
+    tk_.call({"update", "idletasks"});
+    hold.release_for_drawing();
+    ask_to_redraw(path_);
+    tk_.call({"update", "idletasks"});
+    hold.drawn();
+}
+
+void SettingsWindow::ask_to_redraw(const std::string& widget) {
+    // An exposure of the whole widget, as a paint request would bring, handled at once: the
+    // widget redraws itself at the next idle time.
+    const std::string width = tk_.call({"winfo", "width", widget}).str();
+    const std::string height = tk_.call({"winfo", "height", widget}).str();
+    tk_.call({"event", "generate", widget, "<Expose>", "-width", width, "-height", height});
+    for (const auto& child : tk_.call({"winfo", "children", widget}).as_list()) {
+        ask_to_redraw(child.str());
     }
 }
 

@@ -97,9 +97,12 @@ private:
     void apply_minimum_size(const Look& look);
     // After every mapping: no fade, and the scale follows the frame's monitor.
     void watch_frame();
-    // Runs `make` with the frame's painting held, then lays out and maps what it made, so
-    // that the frame next paints the finished content at once.
+    // Runs `make` with the frame's painting held and a picture of the old frame over it, then
+    // lays out what it made and draws all of it before the picture goes, so that the screen
+    // goes from the old content to the finished new one at once.
     void with_paint_held(const std::function<void()>& make);
+    // `widget` and everything inside it draw themselves afresh at the next idle time.
+    void ask_to_redraw(const std::string& widget);
     void build_content();
     void build_collection();
     // The header's picker and the settings page's share these.

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 namespace vantrel {
 
@@ -80,9 +81,38 @@ public:
 
     bool held() const { return held_; }
 
+    // Ends the hold without asking the frame's windows to paint: the caller draws all of
+    // them itself at once, before the thread next waits for messages, and then calls
+    // `drawn`. Painting on request comes window by window, and Wine puts the frame on
+    // screen at each window's end of painting, so a frame drawn that way shows half old,
+    // half new.
+    void release_for_drawing() noexcept;
+    // After the caller's drawing: hands it to the screen in one piece and repaints the
+    // frame's border.
+    void drawn() noexcept;
+
 private:
     std::uintptr_t frame_;
     bool held_ = false;
+};
+
+// A picture of a shown frame's client area, as the screen shows it, in a window of its own
+// laid over the frame while the frame is drawn afresh underneath. Other threads of the
+// process put every window's drawing on screen whenever they wait for messages, so a redraw
+// would otherwise reach the screen in parts (a body in the new theme under the old header).
+// The curtain does not clip the frame: the frame draws its whole content while covered, the
+// curtain takes that finished picture in one paint and goes. A frame that is not shown, or
+// is minimised, gets none. Never throws: without a curtain the redraw shows as it happens.
+class FrameCurtain {
+public:
+    explicit FrameCurtain(std::uintptr_t frame) noexcept;
+    ~FrameCurtain();
+    FrameCurtain(const FrameCurtain&) = delete;
+    FrameCurtain& operator=(const FrameCurtain&) = delete;
+
+private:
+    struct Parts;
+    std::unique_ptr<Parts> parts_;
 };
 
 } // namespace vantrel

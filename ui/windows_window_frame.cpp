@@ -1,5 +1,6 @@
 #include "common/windows_error.h"
 #include "common/windows_gdi.h"
+#include "common/windows_message_window.h"
 #include "common/windows_text.h"
 #include "ui/still_screen.h"
 #include "ui/window_frame.h"
@@ -213,6 +214,110 @@ FramePaintHold::~FramePaintHold() {
         RedrawWindow(hwnd, nullptr, nullptr,
                      RDW_ERASE | RDW_FRAME | RDW_INVALIDATE | RDW_ALLCHILDREN);
     }
+}
+
+void FramePaintHold::release_for_drawing() noexcept {
+    if (held_) {
+        SendMessageW(reinterpret_cast<HWND>(frame_), WM_SETREDRAW, TRUE, 0);
+        held_ = false;
+    }
+}
+
+void FramePaintHold::drawn() noexcept {
+    HWND hwnd = reinterpret_cast<HWND>(frame_);
+    GdiFlush();
+    // Whatever asked for paint meanwhile is drawn already; only the border is repainted.
+    RedrawWindow(hwnd, nullptr, nullptr, RDW_VALIDATE | RDW_NOERASE | RDW_ALLCHILDREN);
+    RedrawWindow(hwnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_NOCHILDREN);
+}
+
+struct FrameCurtain::Parts {
+    HWND frame = nullptr;
+    int width = 0;
+    int height = 0;
+    UniqueBitmap picture;
+    UniqueMemoryDc memory;
+    std::optional<MessageWindow> window; // goes first: it paints from the two above
+};
+
+FrameCurtain::FrameCurtain(std::uintptr_t frame) noexcept {
+    HWND hwnd = reinterpret_cast<HWND>(frame);
+    if (!hwnd || !IsWindowVisible(hwnd) || IsIconic(hwnd)) {
+        return;
+    }
+    try {
+        RECT area{};
+        if (!GetClientRect(hwnd, &area) || area.right <= 0 || area.bottom <= 0) {
+            return;
+        }
+        MapWindowPoints(hwnd, nullptr, reinterpret_cast<POINT*>(&area), 2);
+        auto parts = std::make_unique<Parts>();
+        parts->frame = hwnd;
+        parts->width = area.right - area.left;
+        parts->height = area.bottom - area.top;
+        const WindowDc screen = screen_dc();
+        parts->memory.reset(CreateCompatibleDC(screen.get()));
+        parts->picture.reset(CreateCompatibleBitmap(screen.get(), parts->width, parts->height));
+        if (!parts->memory || !parts->picture) {
+            return;
+        }
+        SelectObject(parts->memory.get(), parts->picture.get());
+        if (!BitBlt(parts->memory.get(), 0, 0, parts->width, parts->height, screen.get(), area.left,
+                    area.top, SRCCOPY)) {
+            return;
+        }
+        const Parts* drawn = parts.get();
+        parts->window.emplace(
+            L"VantrelFrameCurtain", MessageWindow::Kind::top_level,
+            [drawn](HWND window, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+                if (message == WM_ERASEBKGND) {
+                    return 1;
+                }
+                if (message != WM_PAINT) {
+                    return std::nullopt;
+                }
+                PAINTSTRUCT paint;
+                if (HDC dc = BeginPaint(window, &paint)) {
+                    BitBlt(dc, 0, 0, drawn->width, drawn->height, drawn->memory.get(), 0, 0,
+                           SRCCOPY);
+                }
+                EndPaint(window, &paint);
+                return 0;
+            });
+        HWND curtain = parts->window->get();
+        // Transparent: the frame underneath is not clipped by it and so draws in full. Owned
+        // by the frame: above it, never in the taskbar, never given the focus.
+        SetWindowLongPtrW(curtain, GWL_EXSTYLE,
+                          GetWindowLongPtrW(curtain, GWL_EXSTYLE) | WS_EX_TRANSPARENT |
+                              WS_EX_NOACTIVATE);
+        SetWindowLongPtrW(curtain, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(hwnd));
+        // Right above the frame: a window that covers part of it stays on top.
+        HWND above = GetWindow(hwnd, GW_HWNDPREV);
+        if (!SetWindowPos(curtain, above ? above : HWND_TOP, area.left, area.top, parts->width,
+                          parts->height, SWP_NOACTIVATE | SWP_SHOWWINDOW)) {
+            return;
+        }
+        UpdateWindow(curtain);
+        parts_ = std::move(parts);
+    } catch (const std::exception&) {
+        // No curtain: the redraw shows as it happens.
+    }
+}
+
+FrameCurtain::~FrameCurtain() {
+    if (!parts_) {
+        return;
+    }
+    // The curtain shows the frame's finished drawing in one paint before it goes: a window's
+    // DC reads what the window drew, also where it is covered.
+    const WindowDc frame(GetDC(parts_->frame), WindowDcRelease{parts_->frame});
+    if (frame && BitBlt(parts_->memory.get(), 0, 0, parts_->width, parts_->height, frame.get(), 0,
+                        0, SRCCOPY)) {
+        InvalidateRect(parts_->window->get(), nullptr, FALSE);
+        UpdateWindow(parts_->window->get());
+        GdiFlush();
+    }
+    parts_->window.reset();
 }
 
 } // namespace vantrel

@@ -1,6 +1,7 @@
 #include "tests/support/windows_test_window.h"
 
 #include <cwchar>
+#include <string_view>
 
 namespace vantrel::testing {
 
@@ -38,7 +39,12 @@ int visible_windows_of_this_process() {
         [](HWND hwnd, LPARAM data) -> BOOL {
             DWORD pid = 0;
             GetWindowThreadProcessId(hwnd, &pid);
-            if (pid == GetCurrentProcessId() && IsWindowVisible(hwnd)) {
+            // The curtain a rebuild of the settings window lays over its frame shows the
+            // frame's own picture (ui/window_frame.h): not a window of its own to the user.
+            wchar_t name[32] = {};
+            GetClassNameW(hwnd, name, 32);
+            if (pid == GetCurrentProcessId() && IsWindowVisible(hwnd) &&
+                std::wstring_view(name) != L"VantrelFrameCurtain") {
                 ++*reinterpret_cast<int*>(data);
             }
             return TRUE;

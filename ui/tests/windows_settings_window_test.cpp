@@ -195,6 +195,70 @@ TEST_F(SettingsWindowTest, ARebuildGoesFromPageToPageWithNoEmptyBodyBetween) {
     EXPECT_EQ(empty, 0) << "of " << reads << " reads";
 }
 
+// Another thread reads the window from the screen while the theme changes back and forth.
+// Under Xvfb one write of the window reaches the screen row by row, so a read may catch it
+// torn along one line, the rows above in one theme and those below in the other, as any
+// window would be. Drawn part by part, the window showed the body in one theme between
+// header and footer in the other: a read that changes theme twice from top to bottom.
+TEST_F(SettingsWindowTest, AThemeChangeNeverShowsTwoThemesAtOnce) {
+    FakeWindowHost& host = open();
+    const ShellWidgets& s = host.window.shell();
+    const std::string& window = host.window.path();
+    const int left = winfo("rootx", window), top = winfo("rooty", window);
+    const ScreenBounds rect{left, top, winfo("width", window), winfo("height", window)};
+    // Spots of plain BG from top to bottom: the header, the body's top, middle and bottom, and
+    // the footer; relative to the window.
+    const int body_x = winfo("rootx", s.body_viewport) - left + 6;
+    const int body_y = winfo("rooty", s.body_viewport) - top;
+    const int body_h = winfo("height", s.body_viewport);
+    const std::vector<POINT> spots{
+        {winfo("rootx", s.header) - left + 6, winfo("rooty", s.header) - top + 3},
+        {body_x, body_y + 3},
+        {body_x, body_y + body_h / 2},
+        {body_x, body_y + body_h - 3},
+        {winfo("rootx", s.footer) - left + winfo("width", s.footer) / 2,
+         winfo("rooty", s.footer) - top + 3}};
+    const Color gray = parse_hex_color(host.colours.BG);
+    host.set_theme("light");
+    drain();
+    const Color light = parse_hex_color(host.colours.BG);
+    std::atomic<bool> done{false};
+    int reads = 0, mixed = 0;
+    std::string seen_mixed;
+    std::thread reader([&] {
+        while (!done) {
+            try {
+                const Image seen = grab_screen(rect);
+                std::string themes; // g or l per spot, top to bottom
+                for (const POINT& p : spots) {
+                    const Color c = seen.pixel(p.x, p.y);
+                    themes += c == gray ? 'g' : c == light ? 'l' : '?';
+                }
+                int changes = 0;
+                for (size_t i = 1; i < themes.size(); ++i) {
+                    changes += themes[i] != themes[i - 1] ? 1 : 0;
+                }
+                if (themes.find('?') == std::string::npos && changes > 1) {
+                    ++mixed;
+                    seen_mixed += " " + themes;
+                }
+                ++reads;
+            } catch (const std::exception&) {
+            }
+        }
+    });
+    for (int i = 0; i < 12; ++i) {
+        for (const char* id : {"gray", "light"}) {
+            host.set_theme(id);
+            drain();
+        }
+    }
+    done = true;
+    reader.join();
+    EXPECT_GT(reads, 20);
+    EXPECT_EQ(mixed, 0) << "of " << reads << " reads:" << seen_mixed;
+}
+
 TEST_F(SettingsWindowTest, PlacedInsideTheWorkAreaAtItsOpeningSize) {
     FakeWindowHost& host = open();
     const WindowGeometry g = host.window.geometry();
