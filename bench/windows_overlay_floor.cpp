@@ -3,9 +3,12 @@
 // screen (hidden) and one DIB section; on Print Screen or F13 (seen by a low-level keyboard
 // hook) it copies the screen into the DIB with BitBlt, halves every value in place, shows
 // the window and paints the DIB with StretchDIBits. Escape hides it, F14 ends the program. It
-// signals the named event given as its argument once it is ready.
+// signals the named event given as its argument once it is ready; without one it writes
+// "ready" on standard output (for a reader outside Wine). With --pause Pause shoots in place
+// of Print Screen and F13, so that a program beside it can own Print Screen, and from outside
+// Wine a key that a plain X keyboard has (Xvfb's has no F13) can shoot it.
 //
-//   overlay_floor.exe READY_EVENT_NAME
+//   overlay_floor.exe [--pause] [READY_EVENT_NAME]
 #include <windows.h>
 
 #include <cstdint>
@@ -27,13 +30,15 @@ struct Floor {
     HDC memory = nullptr;
 };
 
-// Hooks carry no context of their own: the one window they post to.
+// Hooks carry no context of their own: the one window they post to, and whether Pause is the
+// one key that shoots.
 HWND g_target = nullptr;
+bool g_pause = false;
 
 LRESULT CALLBACK keyboard_hook(int code, WPARAM wparam, LPARAM lparam) {
     if (code == HC_ACTION && (wparam == WM_KEYDOWN || wparam == WM_SYSKEYDOWN)) {
         const DWORD vk = reinterpret_cast<const KBDLLHOOKSTRUCT*>(lparam)->vkCode;
-        if (vk == VK_F13 || vk == VK_SNAPSHOT) {
+        if (g_pause ? vk == VK_PAUSE : vk == VK_F13 || vk == VK_SNAPSHOT) {
             PostMessageW(g_target, WM_SHOOT, 0, 0);
         } else if (vk == VK_ESCAPE) {
             PostMessageW(g_target, WM_CANCEL, 0, 0);
@@ -94,6 +99,9 @@ LRESULT CALLBACK window_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpar
 } // namespace
 
 int main(int argc, char** argv) {
+    g_pause = argc > 1 && std::strcmp(argv[1], "--pause") == 0;
+    const int event_at = g_pause ? 2 : 1;
+    const char* ready_event = argc > event_at ? argv[event_at] : nullptr;
     SetProcessDPIAware();
     Floor f;
     f.x = GetSystemMetrics(SM_XVIRTUALSCREEN);
@@ -122,11 +130,14 @@ int main(int argc, char** argv) {
     g_target = f.hwnd;
     HHOOK hook = SetWindowsHookExW(WH_KEYBOARD_LL, keyboard_hook, GetModuleHandleW(nullptr), 0);
 
-    if (argc > 1) {
-        if (HANDLE ready = OpenEventA(EVENT_MODIFY_STATE, FALSE, argv[1])) {
+    if (ready_event) {
+        if (HANDLE ready = OpenEventA(EVENT_MODIFY_STATE, FALSE, ready_event)) {
             SetEvent(ready);
             CloseHandle(ready);
         }
+    } else {
+        std::printf("ready\n");
+        std::fflush(stdout);
     }
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
