@@ -126,14 +126,18 @@ void OverlayLayers::reserve(Size size) {
     clear(); // touches every page now rather than during a capture
 }
 
-void OverlayLayers::load(const Image& display, const Image& dimmed) {
-    if (display.size() != dimmed.size() || display.empty()) {
-        throw ValueError("the overlay's two images must have one size");
+void OverlayLayers::load(const Image& display, const BgraRows& rows) {
+    if (display.empty() || (!rows.empty() && rows.size != display.size())) {
+        throw ValueError("the overlay's pixels must have the image's size");
     }
     reserve(display.size());
     Window& w = *window_;
-    copy_to_bgrx(dimmed, w.shaded.dib.bits, w.shaded.dib.stride());
-    copy_to_bgrx(display, w.clear.dib.bits, w.clear.dib.stride());
+    const LayerRows out{w.clear.dib.bits, w.shaded.dib.bits, w.clear.dib.stride()};
+    if (rows.empty()) {
+        write_layers(display, out);
+    } else {
+        write_layers(rows, out);
+    }
     w.selection.reset();
     SetWindowPos(w.hwnd(), HWND_BOTTOM, 0, 0, w.size.width, w.size.height, SWP_NOACTIVATE);
     InvalidateRect(w.hwnd(), nullptr, FALSE);
