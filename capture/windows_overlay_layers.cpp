@@ -151,6 +151,11 @@ void OverlayLayers::show_selection(const PixelBox& selection) {
         w.draw(dc.get(), boxes, nullptr);
     }
     GdiFlush(); // to the screen now: Wine otherwise shows the drawing only at its next flush
+    // Wine copies a window's drawing to the screen when its thread finds no message waiting;
+    // the label's repaint and moves that follow would keep messages waiting until they are
+    // done. A look for a message no window is sent finds none, and hands the ring on now.
+    MSG none;
+    PeekMessageW(&none, w.hwnd(), WM_APP + 0x3fff, WM_APP + 0x3fff, PM_NOREMOVE | PM_NOYIELD);
 }
 
 void OverlayLayers::paint_now() const {

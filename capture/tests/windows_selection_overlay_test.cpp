@@ -222,6 +222,21 @@ TEST_F(SelectionOverlayTest, ShowsTheShadeAndADraggedSelectionWithRingAndLabel) 
     EXPECT_EQ(tk_->call({"winfo", "ismapped", overlay->window() + ".size"}).as_int(), 0);
 }
 
+// The ring reaches the screen with the repaint itself, not once the label's own redrawing and
+// moving after it are done.
+TEST_F(SelectionOverlayTest, TheRingIsOnTheScreenAsSoonAsARepaintReturns) {
+    show(DISPLAY);
+    ASSERT_TRUE(pump_until([&] { return shows(20, 20, DIMMED); }));
+    overlay->press_at({screen.x + 100, screen.y + 100});
+    overlay->paint_at({screen.x + 300, screen.y + 300});
+    // No event handled in between.
+    EXPECT_EQ(screen_at(99, 150), RING);
+    EXPECT_EQ(screen_at(300, 150), RING);
+    overlay->paint_at({screen.x + 320, screen.y + 300});
+    EXPECT_EQ(screen_at(320, 150), RING);
+    EXPECT_EQ(screen_at(300, 150), DISPLAY);
+}
+
 TEST_F(SelectionOverlayTest, TheLabelGoesBelowNearTheTopAndStaysInsideNearTheRight) {
     show(DISPLAY);
     ASSERT_TRUE(pump_until([&] { return shows(20, 20, DIMMED); }));
