@@ -35,7 +35,7 @@ Event event_of(TrayEvent report) {
 bool operator==(const CaptureReadyEvent& a, const CaptureReadyEvent& b) {
     return a.grab.generation == b.grab.generation && a.grab.elapsed_ms == b.grab.elapsed_ms &&
            same_image(a.grab.shot, b.grab.shot) && same_image(a.grab.display, b.grab.display) &&
-           same_image(a.grab.dimmed, b.grab.dimmed);
+           a.grab.rows.pixels == b.grab.rows.pixels;
 }
 
 bool operator==(const CaptureFailedEvent& a, const CaptureFailedEvent& b) {

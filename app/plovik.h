@@ -208,7 +208,7 @@ private:
     void _begin();
     void _capture_ready(const CaptureReadyEvent& event);
     void _capture_failed(const CaptureFailedEvent& event);
-    void _show_selection(const Image& shot, const Image& display, const Image& dimmed);
+    void _show_selection(const Image& shot, const Image& display, const BgraRows& rows);
     // The overlay, made at the first need (run prepares it ahead of the first capture).
     SelectionOverlay& _selection_overlay();
     void _prepare_overlay();

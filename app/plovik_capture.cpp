@@ -64,7 +64,7 @@ void Plovik::_capture_ready(const CaptureReadyEvent& event) {
         return;
     }
     capture.capture_metrics["grabAndDimMs"] = event.grab.elapsed_ms;
-    _show_selection(event.grab.shot, event.grab.display, event.grab.dimmed);
+    _show_selection(event.grab.shot, event.grab.display, event.grab.rows);
 }
 
 void Plovik::_capture_failed(const CaptureFailedEvent& event) {
@@ -75,14 +75,14 @@ void Plovik::_capture_failed(const CaptureFailedEvent& event) {
     _error("Could not capture the screen.\n\n" + event.failure.error);
 }
 
-void Plovik::_show_selection(const Image& shot, const Image& display, const Image& dimmed) {
+void Plovik::_show_selection(const Image& shot, const Image& display, const BgraRows& rows) {
     capture.shot = shot; // for the crop
     SelectionOverlay& overlay = _selection_overlay();
     // Escape and Alt+F4 act from here on also when the overlay is refused the keyboard; a
     // key kept while it is still being shown is handled once it shows. A failed show ends in
     // a teardown, which clears this again.
     capture.overlay_keys = capture.capture_generation;
-    overlay.show(capture.bounds, display, dimmed);
+    overlay.show(capture.bounds, display, rows);
     capture.capture_metrics["presentMs"] = overlay.present_ms();
 }
 

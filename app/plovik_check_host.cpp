@@ -104,7 +104,7 @@ void PlovikCheckHost::cleanup_tick() {
 void PlovikCheckHost::show_prepared_screen(const ScreenBounds& screen, const Image& prepared) {
     p_.capture.bounds = screen;
     p_.capture.busy = true;
-    p_._show_selection(prepared, prepared, dim_capture(prepared));
+    p_._show_selection(prepared, prepared, {});
 }
 ScreenBounds PlovikCheckHost::capture_bounds() const {
     return p_.capture.bounds;

@@ -74,7 +74,7 @@ int run(int rounds, int per_round) {
 
     ScreenGrabber grabber;
     const GrabRequest request{1, screen.width, screen.height};
-    Figures bare, bare_new, job, grab, convert, dim;
+    Figures bare, bare_new, job, grab, convert;
     bare_blit(); // first touches of both paths are not counted
     grabber.run_job(request);
     Image converted = rgb_from_bgra(dib.bits, dib.width, dib.height, dib.stride());
@@ -91,7 +91,6 @@ int run(int rounds, int per_round) {
             grab.samples.push_back(time_ms([&] { shot = grabber.grab_all(); }));
             convert.samples.push_back(
                 time_ms([&] { copy_bgra_to_rgb(dib.bits, dib.stride(), converted); }));
-            dim.samples.push_back(time_ms([&] { dim_capture(shot); }));
         }
         for (int i = 0; i < per_round; ++i) {
             bare.samples.push_back(time_ms(bare_blit));
@@ -101,10 +100,9 @@ int run(int rounds, int per_round) {
     }
     bare.print("bare BitBlt into a DIB section");
     bare_new.print("bare BitBlt into a new DIB section");
-    job.print("grab job (flush, grab, dim)");
+    job.print("grab job (flush, grab)");
     grab.print("  its grab (BitBlt and conversion)");
     convert.print("  its conversion alone");
-    dim.print("  its dim_capture");
     const double ratio = job.median() / bare.median();
     std::printf("job / bare BitBlt into a DIB section: %.3f (limit 1.5): %s\n", ratio,
                 ratio <= 1.5 ? "PASS" : "FAIL");

@@ -115,8 +115,8 @@ private:
         if (const auto* failure = std::get_if<GrabFailure>(&outcome)) {
             throw std::runtime_error("grab failed: " + failure->error);
         }
-        grab_ = std::get<GrabResult>(std::move(outcome));
-        overlay_->show(bounds_, grab_->display, grab_->dimmed);
+        const GrabResult& grab = std::get<GrabResult>(outcome);
+        overlay_->show(bounds_, grab.display, grab.rows);
     }
 
     // Whether the ring shows within a pixel of column `x` (window pixels) within 500 ms.
@@ -160,7 +160,6 @@ private:
     ScreenPixel pixel_;
     ScreenGrabber grabber_;
     std::uint64_t generation_ = 0;
-    std::optional<GrabResult> grab_;
     std::unique_ptr<SelectionOverlay> overlay_;
 };
 

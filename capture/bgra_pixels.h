@@ -3,11 +3,24 @@
 // section holds them) into the RGB image type.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "image/image.h"
 #include "image/pixel_pool.h"
 
 namespace vantrel {
+
+// Top-down rows of a grab as the screen copy left them: `size` 4-byte pixels B, G, R, X,
+// `stride` bytes apart, kept alive (and unwritten) while `owner` is held. Empty when a grab
+// did not come from the screen copy.
+struct BgraRows {
+    std::shared_ptr<const void> owner;
+    const std::uint8_t* pixels = nullptr;
+    Size size;
+    std::size_t stride = 0;
+
+    bool empty() const noexcept { return pixels == nullptr; }
+};
 
 // Top-down rows of `width` 4-byte pixels, `stride` bytes apart; the fourth byte is ignored.
 // Throws ValueError for a stride shorter than a row. With a pool the pixels come from it.

@@ -11,7 +11,7 @@
 namespace vantrel {
 
 GrabOutcome run_grab_job(const GrabRequest& request, const std::function<void()>& flush_compositor,
-                         const GrabAllMonitors& grab_all, PixelPool* pool) {
+                         const GrabAllMonitors& grab_all, BgraRows* rows) {
     const auto start = std::chrono::steady_clock::now();
     try {
         if (flush_compositor) {
@@ -24,7 +24,10 @@ GrabOutcome run_grab_job(const GrabRequest& request, const std::function<void()>
         result.generation = request.generation;
         result.shot = grab_all();
         result.display = display_image(result.shot, Size{request.width, request.height});
-        result.dimmed = dim_capture(result.display, pool);
+        if (rows && result.display.shares_pixels_with(result.shot) &&
+            rows->size == result.shot.size()) {
+            result.rows = std::move(*rows);
+        }
         result.elapsed_ms = ms_since(start);
         return result;
     } catch (const std::exception& e) {

@@ -1,9 +1,9 @@
 #pragma once
-// The grab job that the capture worker runs: wait for the compositor, grab every monitor,
-// bring the grab to the virtual screen's size and shade it. It reads nothing but its request
-// and answers with one record.
+// The grab job that the capture worker runs: wait for the compositor, grab every monitor and
+// bring the grab to the virtual screen's size. The overlay shades what it shows itself. It reads
+// nothing but its request and answers with one record.
+#include "capture/bgra_pixels.h"
 #include "image/image.h"
-#include "image/pixel_pool.h"
 
 #include <cstdint>
 #include <functional>
@@ -27,7 +27,9 @@ struct GrabResult {
     std::uint64_t generation = 0;
     Image shot;    // the grab as it came
     Image display; // `shot` itself when it has the requested size, else `shot` resized
-    Image dimmed;  // `display` under a 50% black layer
+    // The screen copy's own rows when they hold `display`'s pixels, else empty: the overlay
+    // fills its layers from them without going through `display`'s RGB.
+    BgraRows rows;
     double elapsed_ms = 0;
 };
 
@@ -39,12 +41,12 @@ struct GrabFailure {
 
 using GrabOutcome = std::variant<GrabResult, GrabFailure>;
 
-// Runs the job: `flush_compositor` (its outcome is not looked at), `grab_all`, the resize to
-// the requested size when the sizes differ (bicubic), and the shading. Any failure of those
-// steps becomes a GrabFailure carrying its text; the job itself never throws. The elapsed
-// time covers the whole job, on the steady clock. With a pool the shaded image's pixels come
-// from it.
+// Runs the job: `flush_compositor` (its outcome is not looked at), `grab_all` and the resize
+// to the requested size when the sizes differ (bicubic). Any failure of those steps becomes a
+// GrabFailure carrying its text; the job itself never throws. The elapsed time covers the
+// whole job, on the steady clock. `rows`, when given, are the grab's own rows, set by
+// `grab_all`; the result keeps them only when `display` is the grab as it came.
 GrabOutcome run_grab_job(const GrabRequest& request, const std::function<void()>& flush_compositor,
-                         const GrabAllMonitors& grab_all, PixelPool* pool = nullptr);
+                         const GrabAllMonitors& grab_all, BgraRows* rows = nullptr);
 
 } // namespace vantrel

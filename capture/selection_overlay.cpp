@@ -136,17 +136,18 @@ void SelectionOverlay::place(const ScreenBounds& bounds) {
     applied_geometry_ = std::move(wanted);
 }
 
-void SelectionOverlay::show(const ScreenBounds& bounds, const Image& display, const Image& dimmed) {
+void SelectionOverlay::show(const ScreenBounds& bounds, const Image& display,
+                            const BgraRows& rows) {
     const auto start = Clock::now();
     hide();
-    if (display.size() != Size{bounds.width, bounds.height} || dimmed.size() != display.size()) {
+    if (display.size() != Size{bounds.width, bounds.height}) {
         throw ValueError("the overlay's images do not have the virtual screen's size");
     }
     clear_timer_.cancel();
     try {
         bounds_ = bounds;
         shown_.reset();
-        layers_->load(display, dimmed);
+        layers_->load(display, rows);
         place(bounds);
         tk_.call({"wm", "deiconify", path_});
         // No fade out at the hide, which the next grab would catch.

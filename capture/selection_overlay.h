@@ -21,6 +21,7 @@
 // Event data reaches C++ only as the %X/%Y substitutions of a generated command name.
 // Pointer moves are coalesced into at most one repaint per 8 ms showing the latest position;
 // the first move after a pause is painted at once.
+#include "capture/bgra_pixels.h"
 #include "capture/capture_rules.h"
 #include "capture/selection_overlay_frame.h"
 #include "image/image.h"
@@ -67,12 +68,12 @@ public:
     // Makes the layers' bitmaps for a virtual screen of `size` and lays the withdrawn window out
     // at that size, ahead of the first capture. Throws TclError or SystemError.
     void prepare(Size size);
-    // Shows `dimmed` over `bounds`, complete in one step, takes the foreground and the focus
-    // (foreground.h: also where Windows' foreground lock refuses Tk's request) and sets a Tk
-    // grab.
-    // Both images have the bounds' size; `display` is what the selection shows. Throws on
-    // failure (the overlay is then hidden again).
-    void show(const ScreenBounds& bounds, const Image& display, const Image& dimmed);
+    // Shows `display` under a 50% shade over `bounds`, complete in one step, takes the
+    // foreground and the focus (foreground.h: also where Windows' foreground lock refuses
+    // Tk's request) and sets a Tk grab. `display` has the bounds' size and is what the
+    // selection shows; `rows`, when not empty, are its pixels as the grab's own 32-bit rows,
+    // which the layers are written from. Throws on failure (the overlay is then hidden again).
+    void show(const ScreenBounds& bounds, const Image& display, const BgraRows& rows = {});
     // Releases the grab, withdraws the window, cancels a pending repaint and forgets the press;
     // the layers are zeroed shortly after. Failures are ignored. Safe when not showing.
     void hide() noexcept;

@@ -7,33 +7,65 @@
 namespace vantrel {
 namespace {
 
+std::uint32_t load(const std::uint8_t* p) {
+    std::uint32_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
 void store(std::uint8_t* p, std::uint32_t v) {
     std::memcpy(p, &v, sizeof v);
 }
 
-void rgb_row(const std::uint8_t* __restrict s, std::uint8_t* __restrict d, int width) {
-    for (int x = 0; x < width; ++x, s += 3, d += 4) {
-        store(d, static_cast<std::uint32_t>(s[2]) | static_cast<std::uint32_t>(s[1]) << 8 |
-                     static_cast<std::uint32_t>(s[0]) << 16);
+// Every byte of a pixel halved: the top bit of each byte's shifted-in neighbour is dropped.
+std::uint32_t halved(std::uint32_t bgrx) {
+    return bgrx >> 1 & 0x7f7f7f7fu;
+}
+
+template <std::size_t SourceBytes>
+void image_row(const std::uint8_t* __restrict s, std::uint8_t* __restrict clear,
+               std::uint8_t* __restrict shaded, int width) {
+    for (int x = 0; x < width; ++x, s += SourceBytes, clear += 4, shaded += 4) {
+        const std::uint32_t p = static_cast<std::uint32_t>(s[2]) |
+                                static_cast<std::uint32_t>(s[1]) << 8 |
+                                static_cast<std::uint32_t>(s[0]) << 16;
+        store(clear, p);
+        store(shaded, halved(p));
     }
 }
 
-void rgba_row(const std::uint8_t* __restrict s, std::uint8_t* __restrict d, int width) {
-    for (int x = 0; x < width; ++x, s += 4, d += 4) {
-        store(d, static_cast<std::uint32_t>(s[2]) | static_cast<std::uint32_t>(s[1]) << 8 |
-                     static_cast<std::uint32_t>(s[0]) << 16);
+void bgra_row(const std::uint8_t* __restrict s, std::uint8_t* __restrict clear,
+              std::uint8_t* __restrict shaded, int width) {
+    std::memcpy(clear, s, static_cast<std::size_t>(width) * 4);
+    for (int x = 0; x < width; ++x, s += 4, shaded += 4) {
+        store(shaded, halved(load(s)));
+    }
+}
+
+void check_stride(int width, std::size_t stride) {
+    if (width > 0 && stride < static_cast<std::size_t>(width) * 4) {
+        throw ValueError("the pixel rows are shorter than their width");
     }
 }
 
 } // namespace
 
-void copy_to_bgrx(const Image& image, std::uint8_t* out, std::size_t stride) {
-    if (image.width() > 0 && stride < static_cast<std::size_t>(image.width()) * 4) {
-        throw ValueError("the pixel rows are shorter than their width");
-    }
-    const auto row = image.mode() == PixelMode::rgb ? rgb_row : rgba_row;
+void write_layers(const Image& image, const LayerRows& out) {
+    check_stride(image.width(), out.stride);
+    const auto row = image.mode() == PixelMode::rgb ? image_row<3> : image_row<4>;
     for (int y = 0; y < image.height(); ++y) {
-        row(image.row(y), out + static_cast<std::size_t>(y) * stride, image.width());
+        const std::size_t at = static_cast<std::size_t>(y) * out.stride;
+        row(image.row(y), out.clear + at, out.shaded + at, image.width());
+    }
+}
+
+void write_layers(const BgraRows& rows, const LayerRows& out) {
+    check_stride(rows.size.width, rows.stride);
+    check_stride(rows.size.width, out.stride);
+    for (int y = 0; y < rows.size.height; ++y) {
+        const std::size_t at = static_cast<std::size_t>(y) * out.stride;
+        bgra_row(rows.pixels + static_cast<std::size_t>(y) * rows.stride, out.clear + at,
+                 out.shaded + at, rows.size.width);
     }
 }
 

@@ -126,14 +126,18 @@ void OverlayLayers::reserve(Size size) {
     clear(); // touches every page now rather than during a capture
 }
 
-void OverlayLayers::load(const Image& display, const Image& dimmed) {
-    if (display.size() != dimmed.size() || display.empty()) {
-        throw ValueError("the overlay's two images must have one size");
+void OverlayLayers::load(const Image& display, const BgraRows& rows) {
+    if (display.empty() || (!rows.empty() && rows.size != display.size())) {
+        throw ValueError("the overlay's pixels must have the image's size");
     }
     reserve(display.size());
     Window& w = *window_;
-    copy_to_bgrx(dimmed, w.shaded.dib.bits, w.shaded.dib.stride());
-    copy_to_bgrx(display, w.clear.dib.bits, w.clear.dib.stride());
+    const LayerRows out{w.clear.dib.bits, w.shaded.dib.bits, w.clear.dib.stride()};
+    if (rows.empty()) {
+        write_layers(display, out);
+    } else {
+        write_layers(rows, out);
+    }
     w.selection.reset();
     SetWindowPos(w.hwnd(), HWND_BOTTOM, 0, 0, w.size.width, w.size.height, SWP_NOACTIVATE);
     InvalidateRect(w.hwnd(), nullptr, FALSE);
@@ -147,6 +151,11 @@ void OverlayLayers::show_selection(const PixelBox& selection) {
         w.draw(dc.get(), boxes, nullptr);
     }
     GdiFlush(); // to the screen now: Wine otherwise shows the drawing only at its next flush
+    // Wine copies a window's drawing to the screen when its thread finds no message waiting;
+    // the label's repaint and moves that follow would keep messages waiting until they are
+    // done. A look for a message no window is sent finds none, and hands the ring on now.
+    MSG none;
+    PeekMessageW(&none, w.hwnd(), WM_APP + 0x3fff, WM_APP + 0x3fff, PM_NOREMOVE | PM_NOYIELD);
 }
 
 void OverlayLayers::paint_now() const {

@@ -3,8 +3,9 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
 #include <dwmapi.h>
-#include <optional>
+#include <memory>
 #include <utility>
 
 #include "capture/bgra_pixels.h"
@@ -26,18 +27,19 @@ namespace {
 // CAPTUREBLT copy hides and shows the cursor, and bands would make it blink once per band.
 constexpr std::size_t BAND_BYTES = 512u << 10;
 
-// Copies `rect` of the screen through `dib`, which is (re)made when it is missing or of
-// another size.
-Image copy_screen(const ScreenBounds& rect, std::optional<DibSection>& dib,
-                  PixelPool* pool = nullptr) {
+// Copies `rect` of the screen into `dib`, which is (re)made when it is missing, of another
+// size, or still held elsewhere (by the rows of an earlier grab).
+void copy_screen(const ScreenBounds& rect, std::shared_ptr<DibSection>& dib) {
     if (rect.width <= 0 || rect.height <= 0) {
         throw ValueError("the screen area to grab is empty (" + std::to_string(rect.width) + "x" +
                          std::to_string(rect.height) + ")");
     }
-    if (!dib || dib->width != rect.width || dib->height != rect.height) {
+    if (!dib || dib.use_count() != 1 || dib->width != rect.width || dib->height != rect.height) {
         dib.reset();
-        dib = make_dib_section(rect.width, rect.height);
+        dib = std::make_shared<DibSection>(make_dib_section(rect.width, rect.height));
     }
+    // The last other holder's reads of the pixels are done before they are written again.
+    std::atomic_thread_fence(std::memory_order_acquire);
     const WindowDc screen = screen_dc();
     UniqueMemoryDc memory(CreateCompatibleDC(screen.get()));
     if (!memory) {
@@ -56,7 +58,10 @@ Image copy_screen(const ScreenBounds& rect, std::optional<DibSection>& dib,
         }
     }
     GdiFlush(); // the DIB's bits are read directly: GDI must be done writing them
-    return rgb_from_bgra(dib->bits, dib->width, dib->height, dib->stride(), pool);
+}
+
+Image rgb_of(const DibSection& dib, PixelPool* pool = nullptr) {
+    return rgb_from_bgra(dib.bits, dib.width, dib.height, dib.stride(), pool);
 }
 
 } // namespace
@@ -78,14 +83,17 @@ bool running_under_wine() {
 }
 
 struct ScreenGrabber::Buffers {
-    std::optional<DibSection> dib;
-    // The grab and its shaded copy come back at every capture: keep their pixels warm.
+    // Shared with the rows of the last grab while they are held; a grab meanwhile copies
+    // into a bitmap of its own.
+    std::shared_ptr<DibSection> dib;
+    // The grab comes back at every capture: keep its pixels warm.
     PixelPool pool;
 };
 
 Image grab_screen(const ScreenBounds& rect) {
-    std::optional<DibSection> dib;
-    return copy_screen(rect, dib);
+    std::shared_ptr<DibSection> dib;
+    copy_screen(rect, dib);
+    return rgb_of(*dib);
 }
 
 Image grab_all_monitors() {
@@ -100,12 +108,18 @@ ScreenGrabber::ScreenGrabber() : buffers_(std::make_unique<Buffers>()) {}
 
 ScreenGrabber::~ScreenGrabber() = default;
 
-Image ScreenGrabber::grab_all() const {
+Image ScreenGrabber::grab_all(BgraRows* rows) const {
     if (const GrabAllMonitors current = entry()) {
         return current();
     }
     std::lock_guard lock(buffers_mutex_);
-    return copy_screen(virtual_screen(), buffers_->dib, &buffers_->pool);
+    std::shared_ptr<DibSection>& dib = buffers_->dib;
+    copy_screen(virtual_screen(), dib);
+    Image image = rgb_of(*dib, &buffers_->pool);
+    if (rows) {
+        *rows = BgraRows{dib, dib->bits, {dib->width, dib->height}, dib->stride()};
+    }
+    return image;
 }
 
 void ScreenGrabber::set_grab_all(GrabAllMonitors entry) {
@@ -114,8 +128,9 @@ void ScreenGrabber::set_grab_all(GrabAllMonitors entry) {
 }
 
 GrabOutcome ScreenGrabber::run_job(const GrabRequest& request) const {
+    BgraRows rows;
     return run_grab_job(
-        request, flush_compositor, [this] { return grab_all(); }, &buffers_->pool);
+        request, flush_compositor, [&] { return grab_all(&rows); }, &rows);
 }
 
 GrabAllMonitors ScreenGrabber::entry() const {

@@ -3,6 +3,7 @@
 #include <memory>
 #include <mutex>
 
+#include "capture/bgra_pixels.h"
 #include "capture/capture_rules.h"
 #include "capture/grab_job.h"
 #include "image/image.h"
@@ -31,9 +32,9 @@ void flush_compositor();
 
 // The grabber the capture worker uses. Its grab-all-monitors entry is replaceable (the
 // self-check points it at a prepared image); replacing it while a job runs is safe. It keeps
-// the screen-sized bitmap of its last whole grab and the pixels of the grab and its shaded
-// copy once a capture has let them go, so a capture does not pay again for allocating and
-// first touching them.
+// the screen-sized bitmap of its last whole grab and the grab's pixels once a capture has let
+// them go, so a capture does not pay again for allocating and first touching them. A job's
+// result carries the bitmap's rows (GrabResult::rows) for the overlay.
 class ScreenGrabber {
 public:
     ScreenGrabber();
@@ -41,7 +42,8 @@ public:
     ScreenGrabber(const ScreenGrabber&) = delete;
     ScreenGrabber& operator=(const ScreenGrabber&) = delete;
 
-    Image grab_all() const;
+    // With `rows`, they are set to the screen copy's own rows when the real grab ran.
+    Image grab_all(BgraRows* rows = nullptr) const;
     Image grab(const ScreenBounds& rect) const { return grab_screen(rect); }
     // An empty entry puts the real grab back.
     void set_grab_all(GrabAllMonitors entry);

@@ -67,7 +67,7 @@ TEST_F(PlovikCaptureTest, StaleResultsAreDroppedAndAFailedShowingEndsTheCaptureW
     const std::uint64_t current = In::capture(*plovik_).capture_generation;
     const Image flat(PixelMode::rgb, size.width, size.height, TEAL);
 
-    plovik_->post(CaptureReadyEvent{GrabResult{current - 1, flat, flat, flat, 1.0}});
+    plovik_->post(CaptureReadyEvent{GrabResult{current - 1, flat, flat, {}, 1.0}});
     plovik_->post(CaptureFailedEvent{GrabFailure{current - 1, "an older capture failed"}});
     plovik_->post(ShootEvent{}); // busy: starts nothing
     run_loop_for(*plovik_, 200);
@@ -78,7 +78,7 @@ TEST_F(PlovikCaptureTest, StaleResultsAreDroppedAndAFailedShowingEndsTheCaptureW
 
     // A current result whose images do not fit the screen cannot be shown.
     const Image small(PixelMode::rgb, 8, 8, TEAL);
-    plovik_->post(CaptureReadyEvent{GrabResult{current, small, small, small, 1.0}});
+    plovik_->post(CaptureReadyEvent{GrabResult{current, small, small, {}, 1.0}});
     ASSERT_TRUE(run_loop_until(*plovik_, [&] { return boxes.boxes_seen() > 0; }));
     EXPECT_EQ(boxes.last_text(), "Could not show the selection.\n\nthe overlay's images do not "
                                  "have the virtual screen's size");

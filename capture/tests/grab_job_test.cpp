@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -13,7 +14,13 @@ namespace vantrel {
 namespace {
 
 constexpr Color SCREEN{200, 120, 60, 255};
-constexpr Color SHADED{100, 60, 30, 255};
+
+// Rows that stand for the screen copy's own, of `size`.
+BgraRows rows_of(Size size) {
+    auto bytes = std::make_shared<std::vector<std::uint8_t>>(
+        static_cast<std::size_t>(size.width) * size.height * 4, 0x11);
+    return {bytes, bytes->data(), size, static_cast<std::size_t>(size.width) * 4};
+}
 
 GrabAllMonitors grab_of(Image image) {
     return [image] { return image; };
@@ -28,35 +35,46 @@ void expect_everywhere(const Image& image, Color color) {
     }
 }
 
-TEST(GrabJobTest, AGrabOfTheBoundsSizeIsShownAsItIsAndShaded) {
+TEST(GrabJobTest, AGrabOfTheBoundsSizeIsShownAsItIsWithItsOwnRows) {
     std::vector<std::string> steps;
     const Image screen(PixelMode::rgb, 6, 4, SCREEN);
+    BgraRows rows;
+    const BgraRows copied = rows_of({6, 4});
     const GrabOutcome outcome = run_grab_job(
         {42, 6, 4}, [&] { steps.push_back("flush"); },
         [&] {
             steps.push_back("grab");
+            rows = copied;
             return screen;
-        });
+        },
+        &rows);
     ASSERT_TRUE(std::holds_alternative<GrabResult>(outcome));
     const auto& result = std::get<GrabResult>(outcome);
     EXPECT_EQ(steps, (std::vector<std::string>{"flush", "grab"}));
     EXPECT_EQ(result.generation, 42u);
     EXPECT_TRUE(result.shot.shares_pixels_with(screen));
     EXPECT_TRUE(result.display.shares_pixels_with(result.shot)); // no copy
-    expect_everywhere(result.dimmed, SHADED);
-    expect_everywhere(result.shot, SCREEN); // shading left the grab alone
+    EXPECT_EQ(result.rows.pixels, copied.pixels);
+    EXPECT_EQ(result.rows.size, (Size{6, 4}));
+    expect_everywhere(result.shot, SCREEN);
     EXPECT_GE(result.elapsed_ms, 0.0);
 }
 
-TEST(GrabJobTest, AGrabInOtherUnitsIsResizedToTheBoundsAndAnRgbaGrabIsShadedAsRgb) {
-    const GrabOutcome outcome =
-        run_grab_job({1, 12, 8}, nullptr, grab_of(Image(PixelMode::rgba, 9, 6, SCREEN)));
+// The rows hold the grab, not the resized image the overlay shows: they must not reach it.
+TEST(GrabJobTest, AGrabInOtherUnitsIsResizedToTheBoundsWithoutItsRows) {
+    BgraRows rows;
+    const GrabOutcome outcome = run_grab_job(
+        {1, 12, 8}, nullptr,
+        [&] {
+            rows = rows_of({9, 6});
+            return Image(PixelMode::rgba, 9, 6, SCREEN);
+        },
+        &rows);
     ASSERT_TRUE(std::holds_alternative<GrabResult>(outcome));
     const auto& result = std::get<GrabResult>(outcome);
     EXPECT_EQ(result.shot.size(), (Size{9, 6}));
     EXPECT_EQ(result.display.size(), (Size{12, 8}));
-    EXPECT_EQ(result.dimmed.size(), (Size{12, 8}));
-    expect_everywhere(result.dimmed, SHADED);
+    EXPECT_TRUE(result.rows.empty());
 }
 
 TEST(GrabJobTest, TheElapsedTimeCoversTheCompositorWait) {

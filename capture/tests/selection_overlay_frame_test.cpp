@@ -1,3 +1,4 @@
+#include "capture/capture_rules.h"
 #include "capture/selection_overlay_frame.h"
 #include "capture/selection_overlay_pixels.h"
 #include "common/errors.h"
@@ -130,24 +131,58 @@ TEST(FrameChangesTest, GrowingALargeSelectionTouchesOnlyItsBorder) {
     EXPECT_LE(boxes.size(), 8u);
 }
 
-TEST(OverlayPixelsTest, RgbAndRgbaBecomeBlueGreenRedRows) {
-    Image rgb(PixelMode::rgb, 3, 2, Color{200, 120, 60, 255});
-    rgb.set_pixel(2, 1, Color{1, 2, 3, 255});
-    std::vector<std::uint8_t> out(2 * 16, 0xEE);
-    copy_to_bgrx(rgb, out.data(), 16);
-    EXPECT_EQ(out[0], 60);
-    EXPECT_EQ(out[1], 120);
-    EXPECT_EQ(out[2], 200);
-    EXPECT_EQ(out[16 + 8], 3);
-    EXPECT_EQ(out[16 + 9], 2);
-    EXPECT_EQ(out[16 + 10], 1);
-    EXPECT_EQ(out[12], 0xEE) << "the row's padding is left alone";
+TEST(OverlayPixelsTest, RgbAndRgbaBecomeBlueGreenRedRowsAsTheyAreAndHalved) {
+    Image rgb(PixelMode::rgb, 3, 2, Color{200, 121, 61, 255});
+    rgb.set_pixel(2, 1, Color{1, 2, 255, 255});
+    std::vector<std::uint8_t> clear(2 * 16, 0xEE), shaded(2 * 16, 0xEE);
+    write_layers(rgb, {clear.data(), shaded.data(), 16});
+    EXPECT_EQ((std::vector<std::uint8_t>(clear.begin(), clear.begin() + 4)),
+              (std::vector<std::uint8_t>{61, 121, 200, 0}));
+    EXPECT_EQ((std::vector<std::uint8_t>(shaded.begin(), shaded.begin() + 4)),
+              (std::vector<std::uint8_t>{30, 60, 100, 0}));
+    EXPECT_EQ((std::vector<std::uint8_t>(shaded.begin() + 24, shaded.begin() + 28)),
+              (std::vector<std::uint8_t>{127, 1, 0, 0}));
+    EXPECT_EQ(clear[12], 0xEE) << "the row's padding is left alone";
+    EXPECT_EQ(shaded[12], 0xEE);
 
     const Image rgba(PixelMode::rgba, 1, 1, Color{9, 8, 7, 6});
-    std::vector<std::uint8_t> one(4, 0xEE);
-    copy_to_bgrx(rgba, one.data(), 4);
+    std::vector<std::uint8_t> one(4, 0xEE), half(4, 0xEE);
+    write_layers(rgba, {one.data(), half.data(), 4});
     EXPECT_EQ(one, (std::vector<std::uint8_t>{7, 8, 9, 0}));
-    EXPECT_THROW(copy_to_bgrx(rgb, out.data(), 11), ValueError);
+    EXPECT_EQ(half, (std::vector<std::uint8_t>{3, 4, 4, 0}));
+    EXPECT_THROW(write_layers(rgb, {clear.data(), shaded.data(), 11}), ValueError);
+}
+
+// The grab's own rows must give the layers the RGB path gives, every channel value included.
+TEST(OverlayPixelsTest, TheGrabsRowsGiveTheSameLayersAsItsRgbImage) {
+    const int width = 256, height = 3;
+    const std::size_t stride = width * 4 + 8; // rows with padding, as a source may have
+    std::vector<std::uint8_t> bgra(stride * height, 0);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            std::uint8_t* p = &bgra[y * stride + static_cast<std::size_t>(x) * 4];
+            p[0] = static_cast<std::uint8_t>(x);
+            p[1] = static_cast<std::uint8_t>(255 - x);
+            p[2] = static_cast<std::uint8_t>(x * 7 + y);
+        }
+    }
+    const Image image = rgb_from_bgra(bgra.data(), width, height, stride);
+    const BgraRows rows{nullptr, bgra.data(), {width, height}, stride};
+    const std::size_t out = width * 4;
+    std::vector<std::uint8_t> clear_a(out * height), shaded_a(out * height);
+    std::vector<std::uint8_t> clear_b(out * height), shaded_b(out * height);
+    write_layers(image, {clear_a.data(), shaded_a.data(), out});
+    write_layers(rows, {clear_b.data(), shaded_b.data(), out});
+    EXPECT_EQ(clear_a, clear_b);
+    EXPECT_EQ(shaded_a, shaded_b);
+    const Image dimmed = dim_capture(image); // the shading rule the layer must follow
+    for (int x = 0; x < width; ++x) {
+        const std::uint8_t* p = &shaded_a[static_cast<std::size_t>(x) * 4];
+        ASSERT_EQ((Color{p[2], p[1], p[0], 255}), dimmed.pixel(x, 0)) << "at " << x;
+    }
+    EXPECT_THROW(write_layers(BgraRows{nullptr, bgra.data(), {width, height}, out - 4},
+                              {clear_b.data(), shaded_b.data(), out}),
+                 ValueError);
 }
 
 } // namespace

@@ -164,7 +164,7 @@ TEST(ScreenGrabRule, WindowsCopiesInOneBlockAndWineInBands) {
     EXPECT_LT(rows_per_copy(11520, 2160, true), 2160);
 }
 
-TEST_F(ScreenGrabberTest, TheGrabJobShadesTheRealGrabAndFollowsAReplacedEntry) {
+TEST_F(ScreenGrabberTest, TheGrabJobKeepsTheRealGrabsRowsAndFollowsAReplacedEntry) {
     ColourWindow window(WINDOW, GREEN);
     grab_until(screen, [&](const Image& image) { return image.pixel(left, top) == GREEN; });
     ScreenGrabber grabber;
@@ -177,7 +177,19 @@ TEST_F(ScreenGrabberTest, TheGrabJobShadesTheRealGrabAndFollowsAReplacedEntry) {
     EXPECT_EQ(real.generation, 5u);
     EXPECT_TRUE(real.display.shares_pixels_with(real.shot));
     EXPECT_EQ(real.shot.pixel(left, top), GREEN);
-    EXPECT_EQ(real.dimmed.pixel(left, top), (Color{5, 100, 15, 255}));
+    ASSERT_EQ(real.rows.size, real.shot.size());
+    const std::uint8_t* pixel = real.rows.pixels + top * real.rows.stride + left * 4;
+    EXPECT_EQ((Color{pixel[2], pixel[1], pixel[0], 255}), GREEN);
+    {
+        // While the rows are held, the next grab copies elsewhere and leaves them as they are.
+        ColourWindow red(WINDOW, Color{200, 20, 20, 255});
+        grab_until(screen, [&](const Image& image) { return image.pixel(left, top) != GREEN; });
+        const GrabOutcome next = grabber.run_job(request);
+        ASSERT_TRUE(std::holds_alternative<GrabResult>(next));
+        EXPECT_NE(std::get<GrabResult>(next).rows.pixels, real.rows.pixels);
+        EXPECT_EQ((Color{pixel[2], pixel[1], pixel[0], 255}), GREEN);
+    }
+    grab_until(screen, [&](const Image& image) { return image.pixel(left, top) == GREEN; });
 
     grabber.set_grab_all([] { return Image(PixelMode::rgb, 4, 4, Color{200, 120, 60, 255}); });
     outcome = grabber.run_job(request);
@@ -185,7 +197,7 @@ TEST_F(ScreenGrabberTest, TheGrabJobShadesTheRealGrabAndFollowsAReplacedEntry) {
     const auto& prepared = std::get<GrabResult>(outcome);
     EXPECT_EQ(prepared.shot.size(), (Size{4, 4}));
     EXPECT_EQ(prepared.display.size(), (Size{screen.width, screen.height}));
-    EXPECT_EQ(prepared.dimmed.pixel(left, top), (Color{100, 60, 30, 255}));
+    EXPECT_TRUE(prepared.rows.empty()) << "a prepared image has no screen rows";
 
     grabber.set_grab_all([]() -> Image { throw SystemError("the screen is locked"); });
     outcome = grabber.run_job(request);

@@ -81,9 +81,8 @@ public:
         }
     }
 
-    void show(Color display, Color dimmed) {
-        overlay->show(screen, Image(PixelMode::rgb, screen.width, screen.height, display),
-                      Image(PixelMode::rgb, screen.width, screen.height, dimmed));
+    void show(Color display) {
+        overlay->show(screen, Image(PixelMode::rgb, screen.width, screen.height, display));
     }
 
     // Handles Tk's events until `done` holds.
@@ -147,7 +146,7 @@ public:
 std::unique_ptr<tk::TkInterp> SelectionOverlayTest::tk_;
 
 TEST_F(SelectionOverlayTest, ShowsTheShadeAndADraggedSelectionWithRingAndLabel) {
-    show(DISPLAY, DIMMED);
+    show(DISPLAY);
     ASSERT_TRUE(pump_until([&] { return shows(20, 20, DIMMED) && shows(150, 150, DIMMED); }))
         << "the whole overlay is shaded";
     EXPECT_EQ(tk_->call({"wm", "geometry", overlay->window()}).str(),
@@ -214,7 +213,7 @@ TEST_F(SelectionOverlayTest, ShowsTheShadeAndADraggedSelectionWithRingAndLabel) 
     EXPECT_EQ(tk_->call({"grab", "current"}).str(), "") << "no grab is held";
 
     // The next showing has only its own pixels: no old selection, ring or label.
-    show(Color{10, 200, 90, 255}, Color{5, 100, 45, 255});
+    show(Color{10, 200, 90, 255});
     ASSERT_TRUE(pump_until([&] { return shows(20, 20, Color{5, 100, 45, 255}); }));
     for (const auto& [x, y] :
          std::vector<std::pair<int, int>>{{150, 150}, {99, 150}, {110, 80}, {300, 300}}) {
@@ -223,8 +222,23 @@ TEST_F(SelectionOverlayTest, ShowsTheShadeAndADraggedSelectionWithRingAndLabel) 
     EXPECT_EQ(tk_->call({"winfo", "ismapped", overlay->window() + ".size"}).as_int(), 0);
 }
 
+// The ring reaches the screen with the repaint itself, not once the label's own redrawing and
+// moving after it are done.
+TEST_F(SelectionOverlayTest, TheRingIsOnTheScreenAsSoonAsARepaintReturns) {
+    show(DISPLAY);
+    ASSERT_TRUE(pump_until([&] { return shows(20, 20, DIMMED); }));
+    overlay->press_at({screen.x + 100, screen.y + 100});
+    overlay->paint_at({screen.x + 300, screen.y + 300});
+    // No event handled in between.
+    EXPECT_EQ(screen_at(99, 150), RING);
+    EXPECT_EQ(screen_at(300, 150), RING);
+    overlay->paint_at({screen.x + 320, screen.y + 300});
+    EXPECT_EQ(screen_at(320, 150), RING);
+    EXPECT_EQ(screen_at(300, 150), DISPLAY);
+}
+
 TEST_F(SelectionOverlayTest, TheLabelGoesBelowNearTheTopAndStaysInsideNearTheRight) {
-    show(DISPLAY, DIMMED);
+    show(DISPLAY);
     ASSERT_TRUE(pump_until([&] { return shows(20, 20, DIMMED); }));
     const int right = screen.width - 20;
     drag({right - 50, 10}, {right, 60});
@@ -286,7 +300,7 @@ TEST_F(SelectionOverlayTest, EveryOtherWayOutReachesItsCallbackOnce) {
         SCOPED_TRACE(way.name);
         endings.clear();
         move_to(400, 400);
-        show(DISPLAY, DIMMED);
+        show(DISPLAY);
         ASSERT_TRUE(pump_until([&] { return shows(20, 20, DIMMED); }))
             << "seen " << int(screen_at(20, 20).r) << "," << int(screen_at(20, 20).g);
         way.act(*this);
@@ -303,11 +317,10 @@ TEST_F(SelectionOverlayTest, EveryOtherWayOutReachesItsCallbackOnce) {
 
 TEST_F(SelectionOverlayTest, APositionLeftOfThePrimaryMonitorReachesTkWithAPlusSign) {
     const ScreenBounds left{-50, 0, 400, 300};
-    overlay->show(left, Image(PixelMode::rgb, 400, 300, DISPLAY),
-                  Image(PixelMode::rgb, 400, 300, DIMMED));
+    overlay->show(left, Image(PixelMode::rgb, 400, 300, DISPLAY));
     EXPECT_EQ(tk_->call({"wm", "geometry", overlay->window()}).str(), "400x300+-50+0");
     EXPECT_TRUE(pump_until([&] { return shows(100, 100, DIMMED); }));
-    EXPECT_THROW(overlay->show(screen, Image(PixelMode::rgb, 10, 10), Image()), std::exception);
+    EXPECT_THROW(overlay->show(screen, Image(PixelMode::rgb, 10, 10)), std::exception);
     EXPECT_FALSE(overlay->showing());
 }
 
@@ -318,14 +331,15 @@ TEST_F(SelectionOverlayTest, APreparedOverlayTakesEachShowsBounds) {
     const ScreenBounds small{screen.x + 10, screen.y + 20, 400, 300};
     struct Step {
         ScreenBounds bounds;
+        Color display;
         Color dimmed;
         bool covers_outside; // whether overlay point (450, 25) of the screen is covered
     };
-    for (const Step& step : {Step{screen, DIMMED, true}, Step{small, Color{90, 10, 10, 255}, false},
-                             Step{screen, Color{10, 90, 10, 255}, true}}) {
+    for (const Step& step : {Step{screen, DISPLAY, DIMMED, true},
+                             Step{small, Color{180, 20, 20, 255}, Color{90, 10, 10, 255}, false},
+                             Step{screen, Color{21, 181, 21, 255}, Color{10, 90, 10, 255}, true}}) {
         const ScreenBounds& b = step.bounds;
-        overlay->show(b, Image(PixelMode::rgb, b.width, b.height, DISPLAY),
-                      Image(PixelMode::rgb, b.width, b.height, step.dimmed));
+        overlay->show(b, Image(PixelMode::rgb, b.width, b.height, step.display));
         EXPECT_EQ(tk_->call({"wm", "geometry", overlay->window()}).str(),
                   std::to_string(b.width) + "x" + std::to_string(b.height) + "+" +
                       std::to_string(b.x) + "+" + std::to_string(b.y));
