@@ -26,6 +26,7 @@ namespace {
 
 constexpr int CLEANUP_TICK_MS = 1000;
 constexpr int DEFAULT_ICON_SIZE = 64;
+constexpr int PREPARE_OVERLAY_DELAY_MS = 1000;
 
 } // namespace
 
@@ -115,7 +116,9 @@ int Plovik::run() {
         }
     }
     if (!shutting_down) {
-        _prepare_overlay();
+        // Once the icon and the window have been drawn: on few cores the overlay's build
+        // would hold up the shell's drawing of the new icon.
+        prepare_timer = root->schedule(PREPARE_OVERLAY_DELAY_MS, [this] { _prepare_overlay(); });
         root->run();
     }
     return self_check && self_check->output_failure() ? 1 : 0;

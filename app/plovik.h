@@ -209,7 +209,8 @@ private:
     void _capture_ready(const CaptureReadyEvent& event);
     void _capture_failed(const CaptureFailedEvent& event);
     void _show_selection(const Image& shot, const Image& display, const BgraRows& rows);
-    // The overlay, made at the first need (run prepares it ahead of the first capture).
+    // The overlay, made at the first need (run schedules its build ahead of the first
+    // capture; a capture that comes sooner makes it itself).
     SelectionOverlay& _selection_overlay();
     void _prepare_overlay();
     void _release(std::optional<ScreenPoint> origin, ScreenPoint at);
@@ -270,6 +271,7 @@ private:
     std::unique_ptr<KeyboardListener> keyboard;
     std::unique_ptr<MouseListener> mouse;
     tk::Timer cleanup_timer;
+    tk::Timer prepare_timer;              // the overlay's build ahead of the first capture
     bool smoke_report_unwritable = false; // not tried again
     // The self-check run, in self-check mode only; it sees the controller through
     // `check_host`, and its timers go before the root.

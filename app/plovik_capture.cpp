@@ -116,7 +116,11 @@ SelectionOverlay& Plovik::_selection_overlay() {
 
 void Plovik::_prepare_overlay() {
     // Ahead of the first capture, so that it does not pay for building the window and the
-    // screen-sized layers. A failure here shows at the first capture instead.
+    // screen-sized layers. A failure here shows at the first capture instead. A capture
+    // under way has made the overlay already, and its layout is not to change under it.
+    if (capture.busy || shutting_down) {
+        return;
+    }
     try {
         const ScreenBounds screen = virtual_screen();
         _selection_overlay().prepare({screen.width, screen.height});

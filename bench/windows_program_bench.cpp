@@ -11,7 +11,8 @@
 //     beside it GetProcessTimes' view and wineserver's time meanwhile);
 //   - overlay_floor.exe, which on the same key copies the screen with BitBlt and shows it
 //     halved in one topmost window: the floor of the shortcut figures;
-//   - tk_floor.exe, a bare static-Tk window: the floor of "startup", until its window shows;
+//   - tk_floor.exe, a bare static-Tk program with a stock tray icon: the floor of "startup",
+//     until its icon shows, read from the screen as the program's is;
 //   - window_floor.exe, a bare Win32 window: the floor of "startup_win32".
 // A flat-coloured window of this program lies under everything, the taskbar left clear.
 // Prints scripts/bench's sample lines; missed measurements are printed as -1.
@@ -284,7 +285,7 @@ private:
     fs::path exe() const { return folder_.path() / "vantrel.exe"; }
 
     void start_floors() {
-        window_floor("tk_floor.exe", L"VantrelTkFloor", "startup");
+        tray_floor();
         window_floor("window_floor.exe", L"VantrelWindowFloor", "startup_win32");
     }
 
@@ -407,6 +408,23 @@ private:
         shortcut_.measure("floor", captures_);
         tap(VK_F14);
         floor.wait(20000);
+    }
+
+    // The static-Tk floor, timed as the program is: until its icon shows in the notification
+    // area's first cell. Its window then closes it, and its icon goes with it.
+    void tray_floor() {
+        const auto start = Clock::now();
+        ChildProcess floor(program_dir() / "tk_floor.exe", {});
+        const bool shown = wait_until([&] { return tray_.shows_icon(); }, 30000, 5);
+        bench::floor("startup", shown ? ms_since(start) : -1);
+        HWND window = nullptr;
+        if (wait_until([&] { return (window = visible_window_of(floor.pid(), L"VantrelTkFloor")); },
+                       10000)) {
+            PostMessageW(window, WM_CLOSE, 0, 0);
+        }
+        floor.wait(10000);
+        wait_until([&] { return !tray_.shows_icon(); }, 5000, 20);
+        pump_for(300);
     }
 
     void window_floor(const char* program, const wchar_t* title, const char* figure) {
