@@ -3,12 +3,17 @@
 // change) until the rebuilt window is idle (`update` has drawn and laid out everything).
 // Every navigation and theme change destroys the window's children and builds them again.
 // Each page is visited once before the timed clicks, and that first build, which also makes
-// the page's fonts and images, is printed on a line of its own. Median, best and worst of 20
-// clicks each. A second table gives the floor under the same Wine session: a bare toplevel of
-// the same size whose n plain labels are destroyed and made again, to the same idle point.
+// the page's fonts and images, is printed on a line of its own.
 //
-//   scripts/wine-session -- wine build/windows/bench/window_bench.exe
+// The floor of each rebuild is the same window's final widget tree, dumped from the live
+// window and replayed into a bare toplevel of the same Tk (widget_tree.h), to the same idle
+// point; each click is followed by one replay. Output: "sample FIGURE project|floor MS"
+// lines, 20 of each, for scripts/bench. With a folder as argument the dumped trees are
+// written there for the native X11 replay (bench/x11_tree_replay.tcl).
+//
+//   scripts/wine-session -- wine build/bench/bench/window_bench.exe [TREE_FOLDER]
 #include "app/plovik.h"
+#include "bench/widget_tree.h"
 #include "common/elapsed.h"
 #include "common/program_dir.h"
 #include "tests/support/temp_folder.h"
@@ -16,7 +21,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <map>
 #include <vector>
 
 namespace vantrel {
@@ -97,24 +105,60 @@ Figures floor(tk::TkInterp& tk, int count) {
     return figures(ms);
 }
 
+// Writes `tree` for the native replay (scripts/bench runs it in X11 Tk).
+void write_tree(const std::filesystem::path& folder, const std::string& name,
+                const bench::WidgetTree& tree) {
+    if (folder.empty()) {
+        return;
+    }
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / (name + ".tree"), std::ios::binary) << bench::tree_as_tcl_list(tree);
+}
+
+void sample(const std::string& figure, const char* who, double ms) {
+    std::printf("sample %s %s %.3f\n", figure.c_str(), who, ms);
+}
+
 } // namespace
 } // namespace vantrel
 
-int main() {
+// argv[1], when given: the folder that receives each figure's final widget tree.
+int main(int argc, char** argv) {
     using namespace vantrel;
     try {
+        const std::filesystem::path trees = argc > 1 ? std::filesystem::path(argv[1]) : "";
         testing::TempFolder folder;
         const Preferences preferences(folder.path(), folder.path() / "appdata");
         Plovik plovik(preferences, nullptr, std::nullopt, program_dir().parent_path() / "bin");
         In::tray_started(plovik) = true;
         plovik.open_settings();
-        In::root(plovik).call({"update"});
+        tk::TkInterp& tk = In::root(plovik);
+        tk.call({"update"});
         Bench bench(plovik);
         // The first build of each page also makes its fonts and images.
         std::vector<std::pair<const char*, double>> first;
         for (const char* link : {"Guide", "Settings", "Licence", "Home"}) {
             first.emplace_back(link, bench.click(link));
         }
+        // The final tree of the window as it is now, dumped once per figure and state.
+        std::map<std::string, bench::WidgetTree> dumped;
+        const auto tree_of = [&](const std::string& name) -> const bench::WidgetTree& {
+            auto it = dumped.find(name);
+            if (it == dumped.end()) {
+                it = dumped
+                         .emplace(name, bench::dump_tree(tk, In::window(plovik).path(),
+                                                         std::to_string(dumped.size())))
+                         .first;
+                write_tree(trees, name, it->second);
+            }
+            bench::prepare_replay(tk, it->second);
+            return it->second;
+        };
+        const auto replay_ms = [&](const bench::WidgetTree& tree) {
+            const auto start = std::chrono::steady_clock::now();
+            bench::replay(tk, tree);
+            return ms_since(start);
+        };
 
         // page, the link that leads there, the link that leads away to where that one is.
         struct Route {
@@ -126,23 +170,23 @@ int main() {
                                 {"guide", "Guide", "Settings"},
                                 {"settings", "Settings", "Home"},
                                 {"licence", "Licence", "Settings"}};
-        std::printf("%-9s %-26s %-26s\n", "page", "navigation ms (med/min/max)",
-                    "theme switch ms (med/min/max)");
+        // Each real rebuild is followed by a replay of the tree it made: a busy machine slows
+        // both alike.
         for (const Route& r : routes) {
-            std::vector<double> navigation, theme;
+            const std::string navigation = std::string("navigation_") + r.page;
+            const std::string theme = std::string("theme_") + r.page;
             for (int i = 0; i < ROUNDS; ++i) {
                 bench.click(r.away);
-                navigation.push_back(bench.click(r.link));
+                sample(navigation, "project", bench.click(r.link));
+                sample(navigation, "floor", replay_ms(tree_of(navigation)));
             }
             for (int i = 0; i < ROUNDS; ++i) {
-                theme.push_back(bench.click(i % 2 ? "Dark" : "Light", true));
+                const char* to = i % 2 ? "Dark" : "Light";
+                sample(theme, "project", bench.click(to, true));
+                sample(theme, "floor", replay_ms(tree_of(theme + "." + to)));
             }
-            const Figures n = figures(navigation), t = figures(theme);
-            std::printf("%-9s %6.1f / %6.1f / %6.1f     %6.1f / %6.1f / %6.1f\n", r.page, n.median,
-                        n.best, n.worst, t.median, t.best, t.worst);
         }
         // Widgets made by the home build, and the floor beside them.
-        tk::TkInterp& tk = In::root(plovik);
         const std::function<int(const std::string&)> count = [&](const std::string& w) {
             int n = 1;
             for (const auto& child : tk.call({"winfo", "children", w}).as_list()) {
@@ -162,7 +206,7 @@ int main() {
             std::printf(" %s %.1f", link, ms);
         }
         std::printf("\n");
-        std::printf("floor: n labels rebuilt in a bare toplevel, ms (med/min/max)\n");
+        std::printf("n labels rebuilt in a bare toplevel, ms (med/min/max)\n");
         for (const int n : {1, 10, 20, 40}) {
             const Figures f = floor(tk, n);
             std::printf("n=%-3d %6.1f / %6.1f / %6.1f\n", n, f.median, f.best, f.worst);
