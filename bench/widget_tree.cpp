@@ -188,7 +188,51 @@ private:
             }
         }
         words[0] = command_of(cls, configured_class);
+        if (cls != "Text") {
+            tree_.build.push_back(words);
+            return;
+        }
+        // A text widget's content and tags; its -state (disabled refuses inserts) comes last.
+        Words state{mapped_path(path), "configure"};
+        for (std::size_t i = 2; i + 1 < words.size(); i += 2) {
+            if (words[i].str() == "-state") {
+                state.insert(state.end(), {words[i], words[i + 1]});
+                words.erase(words.begin() + static_cast<long>(i),
+                            words.begin() + static_cast<long>(i) + 2);
+                break;
+            }
+        }
         tree_.build.push_back(words);
+        make_text(path);
+        if (state.size() > 2) {
+            tree_.build.push_back(state);
+        }
+    }
+
+    void make_text(const std::string& text) {
+        const std::string replayed = mapped_path(text);
+        for (const auto& tag : tk_.call({text, "tag", "names"}).as_list()) {
+            Words words{replayed, "tag", "configure", tag};
+            append_options(words, tk_.call({text, "tag", "configure", tag}), false);
+            if (words.size() > 4) {
+                tree_.build.push_back(words);
+            }
+        }
+        // The content in runs of one set of tags each.
+        std::vector<TclObj> tags;
+        const auto dumped = tk_.call({text, "dump", "-text", "-tag", "1.0", "end-1c"}).as_list();
+        for (std::size_t i = 0; i + 1 < dumped.size(); i += 3) {
+            const std::string key = dumped[i].str();
+            if (key == "tagon") {
+                tags.push_back(dumped[i + 1]);
+            } else if (key == "tagoff") {
+                const std::string name = dumped[i + 1].str();
+                std::erase_if(tags, [&](const TclObj& t) { return t.str() == name; });
+            } else if (key == "text") {
+                tree_.build.push_back(
+                    {replayed, "insert", "end", dumped[i + 1], TclObj::list(tags)});
+            }
+        }
     }
 
     void make_items(const std::string& canvas) {

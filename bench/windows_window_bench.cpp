@@ -16,15 +16,20 @@
 #include "bench/widget_tree.h"
 #include "common/elapsed.h"
 #include "common/program_dir.h"
+#include "image/compose.h"
 #include "tests/support/temp_folder.h"
+#include "ui/theme_drawing.h"
+#include "ui/tk/image_photo.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <span>
 #include <vector>
 
 namespace vantrel {
@@ -33,6 +38,8 @@ struct PlovikTestAccess {
     static tk::TkInterp& root(Plovik& p) { return *p.root; }
     static SettingsWindow& window(Plovik& p) { return *p.window; }
     static bool& tray_started(Plovik& p) { return p.tray_started; }
+    static const Palette& palette(Plovik& p) { return p.look.palette; }
+    static const Preferences& preferences(Plovik& p) { return p.preferences; }
 };
 
 namespace {
@@ -115,6 +122,97 @@ void write_tree(const std::filesystem::path& folder, const std::string& name,
     std::ofstream(folder / (name + ".tree"), std::ios::binary) << bench::tree_as_tcl_list(tree);
 }
 
+// Median of `ROUNDS` runs of `part`, in ms.
+double median_ms(const std::function<void()>& part) {
+    std::vector<double> ms;
+    for (int round = 0; round < ROUNDS; ++round) {
+        const auto start = std::chrono::steady_clock::now();
+        part();
+        ms.push_back(ms_since(start));
+    }
+    return figures(ms).median;
+}
+
+// Where a rebuild's time goes beyond its widgets, each part on its own (median ms of 20):
+// the Tcl commands `update` and `destroy` inside the clicks (by their words; the paint
+// hold's `update idletasks` among them), the theme picker's pictures and their photos, and
+// a theme change's preference save.
+void print_parts(Plovik& p, Bench& bench) {
+    tk::TkInterp& tk = In::root(p);
+    std::map<std::string, std::vector<double>> spent;
+    std::vector<std::chrono::steady_clock::time_point> entered;
+    const tk::Command trace = tk.command([&](const tk::Words& args) {
+        if (args.back().str() == "enter") {
+            entered.push_back(std::chrono::steady_clock::now());
+            return;
+        }
+        // By the command and, for `update`, its option: the paint hold's `update idletasks`.
+        const auto words = args.at(0).as_list();
+        std::string key = words.at(0).str();
+        if (words.size() > 1 && key == "update") {
+            key += " " + words[1].str();
+        }
+        spent[key].push_back(ms_since(entered.back()));
+        entered.pop_back();
+    });
+    for (const char* command : {"update", "destroy"}) {
+        tk.call(
+            {"trace", "add", "execution", command, tk::TclObj::list({"enter", "leave"}), trace});
+    }
+    std::map<std::string, std::vector<double>> per_click;
+    // <Configure> events per click: more than one a widget means relayouts.
+    int configures = 0;
+    const tk::Command count = tk.command([&](const tk::Words&) { ++configures; });
+    tk.call({"bind", "all", "<Configure>", count.name()});
+    for (const char* page : {"Guide", "Settings", "Licence", "Home"}) {
+        bench.click(page);
+        for (int round = 0; round < ROUNDS; ++round) {
+            spent.clear();
+            configures = 0;
+            per_click[std::string(page) + ": whole click"].push_back(
+                bench.click(round % 2 ? "Dark" : "Light", true));
+            per_click[std::string(page) + ": <Configure> events"].push_back(configures);
+            for (const auto& [words, ms] : spent) {
+                double sum = 0;
+                for (const double m : ms) {
+                    sum += m;
+                }
+                per_click[std::string(page) + ": " + words].push_back(sum);
+            }
+        }
+    }
+    for (const char* command : {"update", "destroy"}) {
+        tk.call(
+            {"trace", "remove", "execution", command, tk::TclObj::list({"enter", "leave"}), trace});
+    }
+    tk.call({"bind", "all", "<Configure>", ""});
+    std::printf("\nwhere a theme change's time goes (median ms of %d per page)\n", ROUNDS);
+    for (const auto& [what, ms] : per_click) {
+        std::printf("  %-40s %7.1f (x%zu)\n", what.c_str(), figures(ms).median, ms.size());
+    }
+    const Palette& palette = In::palette(p);
+    const int themes = 4;
+    std::printf("  %-40s %7.1f\n", "theme pill and 4 icons drawn", median_ms([&] {
+                    const Image pill = draw_theme_pill(themes, 1.0, palette, palette.BG);
+                    for (int i = 0; i < themes; ++i) {
+                        draw_theme_icon("gray", i == 0, crop(pill, theme_slot(i, 1.0)), 1.0,
+                                        palette);
+                    }
+                }));
+    const Image pill = draw_theme_pill(themes, 1.0, palette, palette.BG);
+    std::printf("  %-40s %7.1f\n", "  the same, drawn and made photos", median_ms([&] {
+                    std::vector<tk::Photo> photos;
+                    photos.emplace_back(tk, tk::pixel_view(pill));
+                    for (int i = 0; i < themes; ++i) {
+                        photos.emplace_back(
+                            tk, tk::pixel_view(draw_theme_icon(
+                                    "dark", i == 0, crop(pill, theme_slot(i, 1.0)), 1.0, palette)));
+                    }
+                }));
+    std::printf("  %-40s %7.1f\n", "preference save of a theme change",
+                median_ms([&] { In::preferences(p).save_theme("gray"); }));
+}
+
 void sample(const std::string& figure, const char* who, double ms) {
     std::printf("sample %s %s %.3f\n", figure.c_str(), who, ms);
 }
@@ -172,7 +270,9 @@ int main(int argc, char** argv) {
                                 {"licence", "Licence", "Settings"}};
         // Each real rebuild is followed by a replay of the tree it made: a busy machine slows
         // both alike.
-        for (const Route& r : routes) {
+        // VANTREL_PARTS_ONLY: only the table of where the time goes.
+        const bool parts_only = std::getenv("VANTREL_PARTS_ONLY") != nullptr;
+        for (const Route& r : parts_only ? std::span<const Route>() : std::span(routes)) {
             const std::string navigation = std::string("navigation_") + r.page;
             const std::string theme = std::string("theme_") + r.page;
             for (int i = 0; i < ROUNDS; ++i) {
@@ -186,6 +286,7 @@ int main(int argc, char** argv) {
                 sample(theme, "floor", replay_ms(tree_of(theme + "." + to)));
             }
         }
+        print_parts(plovik, bench);
         // Widgets made by the home build, and the floor beside them.
         const std::function<int(const std::string&)> count = [&](const std::string& w) {
             int n = 1;
@@ -196,7 +297,7 @@ int main(int argc, char** argv) {
             }
             return n;
         };
-        bench.click("Home");
+        // print_parts ends on the home page.
         std::printf("\nwidgets in the home build: %d\n", count(In::window(plovik).path()) - 1);
         tk.call({"toplevel", ".floor"});
         tk.call({"wm", "geometry", ".floor", "580x700"});
