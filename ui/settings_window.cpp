@@ -131,11 +131,32 @@ void SettingsWindow::build_content() {
 
     if (host_.view() != "home") {
         page_ = build_page(b, host_, shell_.page_body, theme_picker_actions());
+        presize_body();
         return;
     }
     home_ = std::make_unique<HomePage>(b, host_, shell_.page_body);
+    presize_body();
     build_collection();
     refresh();
+}
+
+void SettingsWindow::presize_body() {
+    // Each layout pass moves and resizes every native child window, which Wine makes costly:
+    // a body built at its natural size and then stretched to the canvas is laid out twice,
+    // and its wrapped labels and text a third time. The <Configure> handlers still correct
+    // whatever this guess gets wrong (a first build, a new scale).
+    if (!last_canvas_) {
+        return;
+    }
+    const auto [width, height] = *last_canvas_;
+    const BodyLayout layout = body_layout(width, 0, height);
+    tk_.call({shell_.body_canvas, "itemconfigure", "body", "-width", layout.item_width});
+    if (!page_.text.empty()) {
+        tk_.call({shell_.body_canvas, "itemconfigure", "body", "-height", layout.region_height});
+    }
+    if (home_) {
+        home_->wrap(layout.item_width);
+    }
 }
 
 ThemePickerActions SettingsWindow::theme_picker_actions() {
@@ -280,10 +301,20 @@ void SettingsWindow::layout_body() {
         return;
     }
     const std::string& canvas = shell_.body_canvas;
+    int width = tk_.call({"winfo", "width", canvas}).as_int();
+    int height = tk_.call({"winfo", "height", canvas}).as_int();
+    if (width > 1 && height > 1) {
+        last_canvas_.emplace(width, height);
+    } else if (last_canvas_) {
+        // The body's <Configure> came before the canvas has a size of its own: laid out at
+        // 1 pixel the body would be wrapped, shown a scrollbar and laid out again, each pass
+        // moving every child window. A rebuild keeps the window's size.
+        std::tie(width, height) = *last_canvas_;
+    } else {
+        return; // the canvas's own <Configure> follows
+    }
     const BodyLayout layout =
-        body_layout(tk_.call({"winfo", "width", canvas}).as_int(),
-                    tk_.call({"winfo", "reqheight", shell_.page_body}).as_int(),
-                    tk_.call({"winfo", "height", canvas}).as_int());
+        body_layout(width, tk_.call({"winfo", "reqheight", shell_.page_body}).as_int(), height);
     tk_.call({canvas, "itemconfigure", "body", "-width", layout.item_width});
     // A page of text fills the viewport, its text scrolling within.
     if (!page_.text.empty()) {
@@ -298,6 +329,11 @@ void SettingsWindow::layout_body() {
 }
 
 void SettingsWindow::update_scroll(double first, double last) {
+    // A canvas not laid out yet reports a view of its 1-pixel self; packing the scrollbar for
+    // it would lay out the whole body again. Its <Configure> reports the real view.
+    if (tk_.call({"winfo", "height", shell_.body_canvas}).as_int() <= 1) {
+        return;
+    }
     if (!scrollbar_needed(first, last)) {
         if (scrollbar_packed_) {
             tk_.call({"pack", "forget", shell_.scrollbar});
