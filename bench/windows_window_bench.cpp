@@ -179,6 +179,16 @@ void print_parts(Plovik& p, Bench& bench) {
                 }
                 per_click[std::string(page) + ": " + words].push_back(sum);
             }
+            // The same count in a replay of the tree the click made.
+            if (round < 2) {
+                const bench::WidgetTree tree =
+                    bench::dump_tree(tk, In::window(p).path(), "parts" + std::to_string(round));
+                bench::prepare_replay(tk, tree);
+                configures = 0;
+                bench::replay(tk, tree);
+                per_click[std::string(page) + ": <Configure> events in its replay"].push_back(
+                    configures);
+            }
         }
     }
     for (const char* command : {"update", "destroy"}) {
