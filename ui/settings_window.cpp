@@ -4,6 +4,8 @@
 #include "ui/window_frame.h"
 #include "ui/window_host.h"
 
+#include <algorithm>
+
 namespace vantrel {
 
 namespace t = shell_texts;
@@ -190,18 +192,24 @@ void SettingsWindow::build_footer(WindowBuild& b) {
     shell_.footer = b.widget("frame", path_, {"-bg", p.BG, "-height", look.px(look.header())});
     b.call({"pack", shell_.footer, "-side", "bottom", "-fill", "x"});
     b.call({"pack", "propagate", shell_.footer, 0});
-    const std::string links = b.widget("frame", shell_.footer, {"-bg", p.BG});
-    b.call({"pack", links, "-side", "right", "-padx", look.px(20)});
+    // The links sit in the footer itself, packed from the right: no frame of their own, one
+    // native window less per build.
     const FlatButton guide = make_button(
-        b, links, t::GUIDE, [this] { host_.open_help(std::string(t::GUIDE)); }, true);
+        b, shell_.footer, t::GUIDE, [this] { host_.open_help(std::string(t::GUIDE)); }, true);
     const std::string dot =
-        b.widget("label", links,
+        b.widget("label", shell_.footer,
                  {"-text", t::SEPARATOR, "-bg", p.BG, "-fg", p.MUTED, "-font", look.font("label")});
     const FlatButton settings = make_button(
-        b, links, t::SETTINGS, [this] { host_.show_view("settings"); }, true);
-    for (const auto& widget : {guide.ring, dot, settings.ring}) {
-        b.call({"pack", widget, "-side", "left"});
-    }
+        b, shell_.footer, t::SETTINGS, [this] { host_.show_view("settings"); }, true);
+    b.call({"pack", settings.ring, "-side", "right", "-padx", pad(0, look.px(20))});
+    // The separator stays where a row of the links' height, centred in the footer, put it:
+    // centred on the footer alone it can round a pixel lower.
+    const int bar = look.px(look.header());
+    const int link = b.call({"winfo", "reqheight", guide.button}).as_int() + 2; // its ring
+    const int separator = b.call({"winfo", "reqheight", dot}).as_int();
+    const int top = std::max(0, (bar - link) / 2 + (link - separator) / 2);
+    b.call({"pack", dot, "-side", "right", "-anchor", "n", "-pady", pad(top, 0)});
+    b.call({"pack", guide.ring, "-side", "right"});
     if (host_.view() != "home") {
         const FlatButton home = make_button(
             b, shell_.footer, t::HOME, [this] { host_.show_view("home"); }, true);
