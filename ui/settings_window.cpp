@@ -4,6 +4,8 @@
 #include "ui/window_frame.h"
 #include "ui/window_host.h"
 
+#include <algorithm>
+
 namespace vantrel {
 
 namespace t = shell_texts;
@@ -149,11 +151,32 @@ void SettingsWindow::build_content() {
 
     if (host_.view() != "home") {
         page_ = build_page(b, host_, shell_.page_body, theme_picker_actions());
+        presize_body();
         return;
     }
     home_ = std::make_unique<HomePage>(b, host_, shell_.page_body);
+    presize_body();
     build_collection();
     refresh();
+}
+
+void SettingsWindow::presize_body() {
+    // Each layout pass moves and resizes every native child window, which Wine makes costly:
+    // a body built at its natural size and then stretched to the canvas is laid out twice,
+    // and its wrapped labels and text a third time. The <Configure> handlers still correct
+    // whatever this guess gets wrong (a first build, a new scale).
+    if (!last_canvas_) {
+        return;
+    }
+    const auto [width, height] = *last_canvas_;
+    const BodyLayout layout = body_layout(width, 0, height);
+    tk_.call({shell_.body_canvas, "itemconfigure", "body", "-width", layout.item_width});
+    if (!page_.text.empty()) {
+        tk_.call({shell_.body_canvas, "itemconfigure", "body", "-height", layout.region_height});
+    }
+    if (home_) {
+        home_->wrap(layout.item_width);
+    }
 }
 
 ThemePickerActions SettingsWindow::theme_picker_actions() {
@@ -187,18 +210,24 @@ void SettingsWindow::build_footer(WindowBuild& b) {
     shell_.footer = b.widget("frame", path_, {"-bg", p.BG, "-height", look.px(look.header())});
     b.call({"pack", shell_.footer, "-side", "bottom", "-fill", "x"});
     b.call({"pack", "propagate", shell_.footer, 0});
-    const std::string links = b.widget("frame", shell_.footer, {"-bg", p.BG});
-    b.call({"pack", links, "-side", "right", "-padx", look.px(20)});
+    // The links sit in the footer itself, packed from the right: no frame of their own, one
+    // native window less per build.
     const FlatButton guide = make_button(
-        b, links, t::GUIDE, [this] { host_.open_help(std::string(t::GUIDE)); }, true);
+        b, shell_.footer, t::GUIDE, [this] { host_.open_help(std::string(t::GUIDE)); }, true);
     const std::string dot =
-        b.widget("label", links,
+        b.widget("label", shell_.footer,
                  {"-text", t::SEPARATOR, "-bg", p.BG, "-fg", p.MUTED, "-font", look.font("label")});
     const FlatButton settings = make_button(
-        b, links, t::SETTINGS, [this] { host_.show_view("settings"); }, true);
-    for (const auto& widget : {guide.ring, dot, settings.ring}) {
-        b.call({"pack", widget, "-side", "left"});
-    }
+        b, shell_.footer, t::SETTINGS, [this] { host_.show_view("settings"); }, true);
+    b.call({"pack", settings.ring, "-side", "right", "-padx", pad(0, look.px(20))});
+    // The separator stays where a row of the links' height, centred in the footer, put it:
+    // centred on the footer alone it can round a pixel lower.
+    const int bar = look.px(look.header());
+    const int link = b.call({"winfo", "reqheight", guide.button}).as_int() + 2; // its ring
+    const int separator = b.call({"winfo", "reqheight", dot}).as_int();
+    const int top = std::max(0, (bar - link) / 2 + (link - separator) / 2);
+    b.call({"pack", dot, "-side", "right", "-anchor", "n", "-pady", pad(top, 0)});
+    b.call({"pack", guide.ring, "-side", "right"});
     if (host_.view() != "home") {
         const FlatButton home = make_button(
             b, shell_.footer, t::HOME, [this] { host_.show_view("home"); }, true);
@@ -298,10 +327,20 @@ void SettingsWindow::layout_body() {
         return;
     }
     const std::string& canvas = shell_.body_canvas;
+    int width = tk_.call({"winfo", "width", canvas}).as_int();
+    int height = tk_.call({"winfo", "height", canvas}).as_int();
+    if (width > 1 && height > 1) {
+        last_canvas_.emplace(width, height);
+    } else if (last_canvas_) {
+        // The body's <Configure> came before the canvas has a size of its own: laid out at
+        // 1 pixel the body would be wrapped, shown a scrollbar and laid out again, each pass
+        // moving every child window. A rebuild keeps the window's size.
+        std::tie(width, height) = *last_canvas_;
+    } else {
+        return; // the canvas's own <Configure> follows
+    }
     const BodyLayout layout =
-        body_layout(tk_.call({"winfo", "width", canvas}).as_int(),
-                    tk_.call({"winfo", "reqheight", shell_.page_body}).as_int(),
-                    tk_.call({"winfo", "height", canvas}).as_int());
+        body_layout(width, tk_.call({"winfo", "reqheight", shell_.page_body}).as_int(), height);
     tk_.call({canvas, "itemconfigure", "body", "-width", layout.item_width});
     // A page of text fills the viewport, its text scrolling within.
     if (!page_.text.empty()) {
@@ -316,6 +355,11 @@ void SettingsWindow::layout_body() {
 }
 
 void SettingsWindow::update_scroll(double first, double last) {
+    // A canvas not laid out yet reports a view of its 1-pixel self; packing the scrollbar for
+    // it would lay out the whole body again. Its <Configure> reports the real view.
+    if (tk_.call({"winfo", "height", shell_.body_canvas}).as_int() <= 1) {
+        return;
+    }
     if (!scrollbar_needed(first, last)) {
         if (scrollbar_packed_) {
             tk_.call({"pack", "forget", shell_.scrollbar});

@@ -110,6 +110,8 @@ private:
     void build_header(WindowBuild& b);
     void build_footer(WindowBuild& b);
     void build_body(WindowBuild& b);
+    // Gives a rebuilt body the size the last layout found, before its first layout.
+    void presize_body();
     void apply_scrollbar_style(WindowBuild& b);
 
     tk::TkInterp& tk_;
@@ -125,6 +127,8 @@ private:
     PageWidgets page_;
     CollectionView collection_;
     bool scrollbar_packed_ = false;
+    // The body canvas's size at the last layout: a rebuild keeps the window's size.
+    std::optional<std::pair<int, int>> last_canvas_;
     bool focus_by_tab_ = false; // the last key was a Tab, and no focus has arrived since
     Toast toast_;
     Tooltip tooltip_;
