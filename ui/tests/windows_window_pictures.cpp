@@ -140,25 +140,40 @@ void save(const Image& shot, const std::filesystem::path& path) {
     std::printf("%s\n", path.string().c_str());
 }
 
-// Whether the window's inside, in `shot` of the whole window, shows more than one colour: a
-// window just shown is blank there until its page has been laid out.
-bool inside_drawn(HWND hwnd, const Image& shot) {
+// Whether the window's inside, in `shot` of the whole window, shows its page: more than one
+// colour (a window just shown is blank there until its page is laid out), and for the most
+// part not `desktop` (the screen without it), which shows there while the window is not
+// yet drawn at the place it reports.
+bool inside_drawn(HWND hwnd, const Image& shot, const Image& desktop) {
     RECT outer{}, inner{};
     GetWindowRect(hwnd, &outer);
     GetClientRect(hwnd, &inner);
     MapWindowPoints(hwnd, nullptr, reinterpret_cast<POINT*>(&inner), 2);
     const PixelBox box{inner.left - outer.left, inner.top - outer.top, inner.right - outer.left,
                        inner.bottom - outer.top};
-    return box.left >= 0 && box.top >= 0 && box.right <= shot.width() &&
-           box.bottom <= shot.height() && box.right > box.left && box.bottom > box.top &&
-           !one_colour(crop(shot, box));
+    if (box.left < 0 || box.top < 0 || box.right > shot.width() || box.bottom > shot.height() ||
+        box.right <= box.left || box.bottom <= box.top || one_colour(crop(shot, box))) {
+        return false;
+    }
+    long on_screen = 0, changed = 0;
+    for (int y = box.top; y < box.bottom; ++y) {
+        for (int x = box.left; x < box.right; ++x) {
+            const int sx = outer.left + x, sy = outer.top + y;
+            if (sx >= 0 && sy >= 0 && sx < desktop.width() && sy < desktop.height()) {
+                ++on_screen;
+                changed += !(shot.pixel(x, y) == desktop.pixel(sx, sy));
+            }
+        }
+    }
+    return changed * 2 > on_screen;
 }
 
-// The window once its page is drawn, differs from `before` (its last picture, or nothing
-// before the first) and has settled.
-Image grab_window(HWND hwnd, const std::filesystem::path& path, const Image* before) {
+// The window once its page is drawn over `desktop`, differs from `before` (its last picture,
+// or nothing before the first) and has settled.
+Image grab_window(HWND hwnd, const std::filesystem::path& path, const Image& desktop,
+                  const Image* before) {
     Image shot = settled(window_box(hwnd), [&](const Image& now) {
-        return inside_drawn(hwnd, now) && (!before || !same_image(now, *before));
+        return inside_drawn(hwnd, now, desktop) && (!before || !same_image(now, *before));
     });
     save(shot, path);
     return shot;
@@ -256,6 +271,14 @@ int program_pictures(const std::filesystem::path& out, const std::string& suffix
     const Preferences preferences(copy);
     const auto program = copy / "vantrel.exe";
     bool captured = home_only; // one capture, in the first theme
+    // The primary screen before the program shows a window on it.
+    const int w = GetSystemMetrics(SM_CXSCREEN);
+    const int h = GetSystemMetrics(SM_CYSCREEN);
+    const Image desktop = settled(
+        [w, h] {
+            return ScreenBounds{0, 0, w, h};
+        },
+        [](const Image&) { return true; });
     for (const auto theme : THEME_IDS) {
         const std::string name = std::string(theme) + suffix + ".png";
         preferences.save_theme(std::string(theme));
@@ -269,7 +292,7 @@ int program_pictures(const std::filesystem::path& out, const std::string& suffix
             std::fprintf(stderr, "window_pictures: vantrel.exe showed no window\n");
             return 1;
         }
-        Image shown = grab_window(hwnd, out / ("program-home-" + name), nullptr);
+        Image shown = grab_window(hwnd, out / ("program-home-" + name), desktop, nullptr);
         if (!home_only) {
             SetForegroundWindow(hwnd);
             testing::wait_until([&] { return GetForegroundWindow() == hwnd; });
@@ -281,15 +304,15 @@ int program_pictures(const std::filesystem::path& out, const std::string& suffix
                 press(VK_SPACE);
             };
             open(TO_SETTINGS);
-            shown = grab_window(hwnd, out / ("program-settings-" + name), &shown);
+            shown = grab_window(hwnd, out / ("program-settings-" + name), desktop, &shown);
             open(TO_GUIDE);
-            shown = grab_window(hwnd, out / ("program-guide-" + name), &shown);
+            shown = grab_window(hwnd, out / ("program-guide-" + name), desktop, &shown);
             open(TO_SETTINGS);
             // The settings page again, before the Tabs that count from its start.
             shown = settled(window_box(hwnd),
                             [&](const Image& now) { return !same_image(now, shown); });
             open(TO_LICENCE);
-            grab_window(hwnd, out / ("program-licence-" + name), &shown);
+            grab_window(hwnd, out / ("program-licence-" + name), desktop, &shown);
         }
         if (!captured) {
             captured = true;
