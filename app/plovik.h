@@ -137,6 +137,8 @@ private:
         // listener reads it to keep the overlay's keys (listener_decisions.h).
         std::atomic<std::uint64_t> overlay_keys{0};
         bool copy_in_progress = false;
+        // The last copy handed to the worker: whether it is still waiting, running or done.
+        std::optional<JobHandle> copy_job;
         // The collection number of the screenshot being copied again.
         std::optional<int> copy_number;
         nlohmann::ordered_json capture_metrics = nlohmann::ordered_json::object();

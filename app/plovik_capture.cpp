@@ -221,12 +221,13 @@ void Plovik::_release(std::optional<ScreenPoint> origin, ScreenPoint at) {
     EventQueue<Event>* queue = &events;
     ClipboardCleanup* cleanup = clipboard.cleanup.get();
     const std::atomic<bool>* stopping = &shutting_down;
-    worker->submit([queue, cleanup, stopping, request = std::move(request)]() mutable {
-        CopyResult result = run_copy_job(
-            std::move(request), [stopping] { return stopping->load(); },
-            [cleanup](const Image& crop) { cleanup->copy(image_to_dib(crop)); });
-        queue->put(CopyDoneEvent{std::move(result)});
-    });
+    capture.copy_job =
+        worker->submit([queue, cleanup, stopping, request = std::move(request)]() mutable {
+            CopyResult result = run_copy_job(
+                std::move(request), [stopping] { return stopping->load(); },
+                [cleanup](const Image& crop) { cleanup->copy(image_to_dib(crop)); });
+            queue->put(CopyDoneEvent{std::move(result)});
+        });
 }
 
 // --- Copying to Idle -------------------------------------------------------------------------

@@ -185,7 +185,7 @@ void Plovik::copy_capture(const CaptureRecord& record) {
     // The job holds the record itself: a Remove or Clear all meanwhile does not take the
     // image from under it.
     ClipboardCleanup* cleanup = clipboard.cleanup.get();
-    worker->submit([this, cleanup, record] {
+    capture.copy_job = worker->submit([this, cleanup, record] {
         const auto start = std::chrono::steady_clock::now();
         std::optional<std::string> error;
         if (!shutting_down) {

@@ -278,7 +278,26 @@ public:
             const ScreenBounds all = virtual_screen();
             save_png(grab_screen(all), picture("capture_not_ready"));
         }
-        std::this_thread::sleep_for(500ms); // the screen is still from here on
+        // The desktop settles after the window has gone (its taskbar button, the tray's
+        // redraw): the tests compare against pictures taken from here on.
+        if (ready_ && !wait_until(still_screen)) {
+            ready_ = false;
+            not_ready_ = "the screen never stopped changing";
+        }
+    }
+
+    // Whether three reads of the whole screen in a row were alike. The reads themselves take
+    // longer on a busy machine, so the stretch they span grows with the redraws it delays.
+    static bool still_screen() {
+        const ScreenBounds all = virtual_screen();
+        const Image first = grab_screen(all);
+        for (int read = 0; read < 2; ++read) {
+            std::this_thread::sleep_for(50ms);
+            if (compare(grab_screen(all), first).count != 0) {
+                return false;
+            }
+        }
+        return true;
     }
     static void TearDownTestSuite() {
         program_.reset(); // terminated if a test did not end it
@@ -377,16 +396,22 @@ public:
         return ::testing::AssertionFailure() << "the overlay is still showing";
     }
 
+    // Presses at `from` and moves to `to` (right of and below it), then waits until the
+    // program has drawn the move: the ring's corner at `to`. The program gets the press before
+    // the move, as input arrives in order; a late report that puts the pointer back leaves the
+    // last selection drawn, and the pointer is moved again.
     void drag(POINT from, POINT to) {
         point_at(from);
         button_at(MOUSEEVENTF_LEFTDOWN, from);
         dragged_to_ = to;
-        std::this_thread::sleep_for(50ms);
         point_at(to);
-        std::this_thread::sleep_for(80ms); // the repaint runs 8 ms after the move
-        if (!pointer_is_at(to)) {
-            point_at(to);
-        }
+        EXPECT_TRUE(wait_until([&] {
+            if (!pointer_is_at(to)) {
+                point_at(to);
+            }
+            return grab_screen({to.x, to.y, 1, 1}).pixel(0, 0) == RING;
+        })) << "the selection's corner never showed at "
+            << to.x << "," << to.y;
     }
     // Ends the drag where it went.
     void release() { button_at(MOUSEEVENTF_LEFTUP, dragged_to_); }

@@ -387,7 +387,11 @@ TEST_F(PlovikCaptureTest, ACopyUnderWayWhenTheProgramStopsSkipsItsWrite) {
     const auto released = std::chrono::steady_clock::now();
     In::release(*plovik_, ScreenPoint{screen_.x, screen_.y},
                 ScreenPoint{screen_.x + screen_.width, screen_.y + screen_.height});
-    std::this_thread::sleep_for(std::chrono::milliseconds(5)); // the worker takes the job
+    // The stop comes once the worker runs the job: a job still waiting would be cancelled.
+    const auto& job = In::capture(*plovik_).copy_job;
+    ASSERT_TRUE(job);
+    ASSERT_TRUE(testing::wait_until([&] { return job->state() != JobHandle::State::pending; },
+                                    testing::PATIENCE, {}, std::chrono::milliseconds(1)));
     const std::chrono::duration<double, std::milli> stopped_after =
         std::chrono::steady_clock::now() - released;
     plovik_->shutdown();

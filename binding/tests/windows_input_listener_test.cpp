@@ -146,13 +146,6 @@ void tap(WORD vk, bool extended = false, std::vector<WORD> held = {}) {
     send(stroke(vk, extended, std::move(held)));
 }
 
-// Runs the test thread's messages for a while, so that its key state catches up with input
-// that is still on its way.
-void settle() {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
-    pump_until([&] { return std::chrono::steady_clock::now() > until; });
-}
-
 bool lock_on(WORD vk) {
     return (GetKeyState(vk) & 1) != 0;
 }
@@ -160,14 +153,8 @@ bool caps_lock_on() {
     return lock_on(VK_CAPITAL);
 }
 
-// Turns Caps Lock or Num Lock on or off.
-void set_lock(WORD vk, bool on) {
-    settle();
-    if (lock_on(vk) != on) {
-        tap(vk);
-        ASSERT_TRUE(pump_until([&] { return lock_on(vk) == on; }));
-    }
-}
+// Unassigned: no layout gives it a meaning, and no binding or overlay takes it.
+constexpr WORD MARKER_KEY = 0xE8;
 
 class InputListenerTest : public ::testing::Test {
 protected:
@@ -175,6 +162,39 @@ protected:
         ASSERT_TRUE(pump_until([&] { return GetForegroundWindow() == window.handle(); }));
         keyboard.start();
         mouse.start();
+    }
+
+    // The thread's key state (GetKeyState) follows its input messages as they are run, so input
+    // sent earlier may not be in it yet. Input arrives in order: once a key sent now has reached
+    // the window, and the listener (which reports a key after the window has it), everything
+    // sent before it is in.
+    void catch_up() {
+        const auto seen = [](const auto& list, auto key_of) {
+            return std::count_if(list.begin(), list.end(),
+                                 [&](const auto& item) { return key_of(item) == MARKER_KEY; });
+        };
+        const auto window_saw = [&] {
+            return seen(window.key_downs, [](WPARAM vk) { return vk; });
+        };
+        const auto listener_saw = [&] {
+            return seen(controller.keys(), [](const Key& key) { return key.vk; });
+        };
+        const auto by_window = window_saw();
+        const auto by_listener = listener_saw();
+        tap(MARKER_KEY);
+        ASSERT_TRUE(pump_until([&] {
+            return window_saw() > by_window &&
+                   (!keyboard.running() || listener_saw() > by_listener);
+        }));
+    }
+
+    // Turns Caps Lock or Num Lock on or off.
+    void set_lock(WORD vk, bool on) {
+        catch_up();
+        if (lock_on(vk) != on) {
+            tap(vk);
+            ASSERT_TRUE(pump_until([&] { return lock_on(vk) == on; }));
+        }
     }
 
     void TearDown() override {
@@ -221,7 +241,7 @@ TEST_F(InputListenerTest, KeyPressesCarryNameCharacterAndCode) {
         // Neither a name nor a character.
         {VK_BROWSER_BACK, true, {"", "", 0xA6}},
     };
-    settle();
+    catch_up();
     const bool turned_on = !lock_on(VK_NUMLOCK);
     set_lock(VK_NUMLOCK, true);
     if (turned_on) {

@@ -17,6 +17,7 @@
 #include "capture/windows_screen_grabber.h"
 #include "common/program_dir.h"
 #include "image/png.h"
+#include "tests/support/tk_wait.h"
 #include "tests/support/wait_until.h"
 #include "tests/support/windows_pointer.h"
 #include "ui/tk/tk_interp.h"
@@ -127,7 +128,7 @@ public:
         const std::uint64_t painted = overlay->repaints();
         move_to(to.x, to.y);
         ASSERT_TRUE(pump_until([&] { return overlay->repaints() > painted; }));
-        pump_for(60); // the label redraws at idle
+        testing::tk_drain(*tk_); // the label is placed and redrawn at idle
     }
 
     int label_coord(const char* which) const {
@@ -170,26 +171,32 @@ TEST_F(SelectionOverlayTest, ShowsTheShadeAndADraggedSelectionWithRingAndLabel) 
     EXPECT_EQ(label_coord("x"), 100);
     EXPECT_EQ(label_coord("y"), 76);
     // The label is drawn over the layers: white text on black in its own rectangle.
-    const Image label = grab_screen({screen.x + label_coord("x"), screen.y + label_coord("y"),
-                                     label_coord("width"), label_coord("height")});
     int white = 0;
     int black = 0;
-    for (int y = 0; y < label.height(); ++y) {
-        for (int x = 0; x < label.width(); ++x) {
-            const Color c = label.pixel(x, y);
-            white += c.r > 200 && c.g > 200 && c.b > 200;
-            black += c == Color{0, 0, 0, 255};
+    EXPECT_TRUE(pump_until([&] {
+        const Image label = grab_screen({screen.x + label_coord("x"), screen.y + label_coord("y"),
+                                         label_coord("width"), label_coord("height")});
+        white = black = 0;
+        for (int y = 0; y < label.height(); ++y) {
+            for (int x = 0; x < label.width(); ++x) {
+                const Color c = label.pixel(x, y);
+                white += c.r > 200 && c.g > 200 && c.b > 200;
+                black += c == Color{0, 0, 0, 255};
+            }
         }
-    }
-    EXPECT_GT(white, 10);
-    EXPECT_GT(black, label.width() * label.height() / 2);
+        return white > 10 && black > label.width() * label.height() / 2;
+    })) << "the label shows "
+        << white << " white and " << black << " black pixels";
     ASSERT_TRUE(overlay->last_drag_dispatch_ms());
     // For a person to look at: the screen as the user sees it now.
     save_png(grab_screen(screen), "selection_overlay.png");
 
-    // Dragging back to zero width leaves the last rectangle and label.
+    // Dragging back to zero width leaves the last rectangle and label: looked at once the move
+    // has been handled.
+    const std::uint64_t painted = overlay->repaints();
     move_to(100, 250);
-    pump_for(80);
+    ASSERT_TRUE(pump_until([&] { return overlay->repaints() > painted; }));
+    testing::tk_drain(*tk_);
     EXPECT_EQ(screen_at(150, 150), DISPLAY);
     EXPECT_EQ(label_text(), "200 x 200");
 
@@ -202,12 +209,10 @@ TEST_F(SelectionOverlayTest, ShowsTheShadeAndADraggedSelectionWithRingAndLabel) 
     EXPECT_EQ(endings[0].at, (ScreenPoint{screen.x + 100, screen.y + 250}));
 
     // Hidden: the screen is as it was before, everywhere the overlay drew.
-    ASSERT_TRUE(pump_until([&] { return shows(150, 150, before.pixel(150, 150)); }));
-    pump_for(50);
-    const Image after = grab_screen(screen);
     for (const auto& [x, y] : std::vector<std::pair<int, int>>{
              {20, 20}, {150, 150}, {99, 150}, {300, 300}, {110, 80}, {screen.width - 1, 0}}) {
-        EXPECT_EQ(after.pixel(x, y), before.pixel(x, y)) << "at " << x << "," << y;
+        EXPECT_TRUE(pump_until([&] { return shows(x, y, before.pixel(x, y)); }))
+            << "at " << x << "," << y;
     }
     EXPECT_FALSE(overlay->showing());
     EXPECT_EQ(tk_->call({"grab", "current"}).str(), "") << "no grab is held";
@@ -260,10 +265,10 @@ TEST_F(SelectionOverlayTest, TheLabelGoesBelowNearTheTopAndStaysInsideNearTheRig
     ASSERT_TRUE(pump_until([&] { return label_text() == "70 x 190"; }));
     EXPECT_LE(overlay->repaints(), painted + 2 + static_cast<std::uint64_t>(frames));
     // Past the overlay's bottom-right corner the selection stops at the edge.
+    const std::string edge = "69 x " + std::to_string(screen.height - 1 - 10);
     move_to(screen.width - 1, screen.height - 1);
-    pump_for(80);
-    EXPECT_EQ(label_text(), "69 x " + std::to_string(screen.height - 1 - 10));
-    EXPECT_EQ(screen_at(screen.width - 2, screen.height - 2), DISPLAY);
+    EXPECT_TRUE(pump_until([&] { return label_text() == edge; })) << label_text();
+    EXPECT_TRUE(pump_until([&] { return shows(screen.width - 2, screen.height - 2, DISPLAY); }));
 }
 
 TEST_F(SelectionOverlayTest, EveryOtherWayOutReachesItsCallbackOnce) {

@@ -1,5 +1,6 @@
 #include "common/windows_text.h"
 #include "tests/support/error_box.h"
+#include "tests/support/wait_until.h"
 
 #include <windows.h>
 
@@ -46,10 +47,9 @@ void ErrorBoxWatcher::watch() {
             }
             ++seen_;
             PostMessageW(box, WM_COMMAND, GetDlgItem(box, answer_) ? answer_ : IDOK, 0);
-            // Wait until it has gone, so one box counts once.
-            for (int i = 0; i < 200 && IsWindow(box); ++i) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            }
+            // Until it has gone, so one box counts once, however long a busy machine takes.
+            wait_until([&] { return stop_ || !IsWindow(box); }, PATIENCE, {},
+                       std::chrono::milliseconds(10));
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }

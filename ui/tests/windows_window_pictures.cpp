@@ -11,11 +11,13 @@
 // The scale comes from the screen (LogPixels), as in the program.
 #include "capture/windows_screen_grabber.h"
 #include "common/path_text.h"
+#include "image/compose.h"
 #include "image/png.h"
 #include "runtime/preferences.h"
 #include "tests/support/child_process.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/tk_wait.h"
+#include "tests/support/wait_until.h"
 #include "tests/support/windows_pointer.h"
 #include "tests/support/windows_tray_probe.h"
 #include "ui/tests/fake_window_host.h"
@@ -33,6 +35,10 @@ using namespace vantrel;
 
 namespace {
 
+bool same_image(const Image& a, const Image& b) {
+    return a.size() == b.size() && std::equal(a.data(), a.data() + a.size_bytes(), b.data());
+}
+
 // The window once Tk's work is done and the screen shows the same in two grabs in a row.
 void picture(testing::FakeWindowHost& host, tk::TkInterp& tk, const std::filesystem::path& path) {
     testing::tk_wait_shown(tk, host.window.path());
@@ -42,8 +48,7 @@ void picture(testing::FakeWindowHost& host, tk::TkInterp& tk, const std::filesys
     Image shot = grab_screen(box);
     testing::tk_wait_until(tk, [&] {
         Image again = grab_screen(box);
-        const bool same = again.size_bytes() == shot.size_bytes() &&
-                          std::equal(again.data(), again.data() + again.size_bytes(), shot.data());
+        const bool same = same_image(again, shot);
         shot = std::move(again);
         return same;
     });
@@ -83,6 +88,8 @@ HWND settings_window(DWORD pid) {
     });
 }
 
+// Keys typed as a hand types them, a little apart: the pacing of a keyboard, not a wait for
+// the program, which takes its input in order however late it runs.
 void press(WORD key, int times = 1) {
     for (int i = 0; i < times; ++i) {
         INPUT input[2] = {};
@@ -94,26 +101,82 @@ void press(WORD key, int times = 1) {
     }
 }
 
-// The window once its drawing has settled: two grabs 400 ms apart alike (a busy machine may
-// take seconds to lay out a page), at most for 15 s.
-void grab_window(HWND hwnd, const std::filesystem::path& path) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));
-    RECT r{};
-    GetWindowRect(hwnd, &r);
-    const ScreenBounds box{r.left, r.top, r.right - r.left, r.bottom - r.top};
-    Image shot = grab_screen(box);
-    for (int i = 0; i < 38; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));
-        Image again = grab_screen(box);
-        const bool same = again.size_bytes() == shot.size_bytes() &&
-                          std::equal(again.data(), again.data() + again.size_bytes(), shot.data());
-        shot = std::move(again);
-        if (same) {
-            break;
-        }
+bool one_colour(const Image& image) {
+    return same_image(image, Image(image.mode(), image.width(), image.height(), image.pixel(0, 0)));
+}
+
+// What the screen shows at `where` (read again each time: a window may still be placed) once
+// `wanted` holds for it and its drawing has settled: two reads 400 ms apart alike (a busy
+// machine may take seconds to lay out a page). The last read when that never happens within
+// the patience.
+Image settled(const std::function<ScreenBounds()>& where,
+              const std::function<bool(const Image&)>& wanted) {
+    Image shot = grab_screen(where());
+    const bool done = testing::wait_until(
+        [&] {
+            Image again = grab_screen(where());
+            const bool still = same_image(again, shot) && wanted(again);
+            shot = std::move(again);
+            return still;
+        },
+        testing::PATIENCE, {}, std::chrono::milliseconds(400));
+    if (!done) {
+        std::fprintf(stderr, "window_pictures: the screen did not settle as wanted\n");
     }
+    return shot;
+}
+
+// Where `hwnd` is now.
+std::function<ScreenBounds()> window_box(HWND hwnd) {
+    return [hwnd] {
+        RECT r{};
+        GetWindowRect(hwnd, &r);
+        return ScreenBounds{r.left, r.top, r.right - r.left, r.bottom - r.top};
+    };
+}
+
+void save(const Image& shot, const std::filesystem::path& path) {
     save_png(shot, path);
     std::printf("%s\n", path.string().c_str());
+}
+
+// Whether the window's inside, in `shot` of the whole window, shows its page: more than one
+// colour (a window just shown is blank there until its page is laid out), and for the most
+// part not `desktop` (the screen without it), which shows there while the window is not
+// yet drawn at the place it reports.
+bool inside_drawn(HWND hwnd, const Image& shot, const Image& desktop) {
+    RECT outer{}, inner{};
+    GetWindowRect(hwnd, &outer);
+    GetClientRect(hwnd, &inner);
+    MapWindowPoints(hwnd, nullptr, reinterpret_cast<POINT*>(&inner), 2);
+    const PixelBox box{inner.left - outer.left, inner.top - outer.top, inner.right - outer.left,
+                       inner.bottom - outer.top};
+    if (box.left < 0 || box.top < 0 || box.right > shot.width() || box.bottom > shot.height() ||
+        box.right <= box.left || box.bottom <= box.top || one_colour(crop(shot, box))) {
+        return false;
+    }
+    long on_screen = 0, changed = 0;
+    for (int y = box.top; y < box.bottom; ++y) {
+        for (int x = box.left; x < box.right; ++x) {
+            const int sx = outer.left + x, sy = outer.top + y;
+            if (sx >= 0 && sy >= 0 && sx < desktop.width() && sy < desktop.height()) {
+                ++on_screen;
+                changed += !(shot.pixel(x, y) == desktop.pixel(sx, sy));
+            }
+        }
+    }
+    return changed * 2 > on_screen;
+}
+
+// The window once its page is drawn over `desktop`, differs from `before` (its last picture,
+// or nothing before the first) and has settled.
+Image grab_window(HWND hwnd, const std::filesystem::path& path, const Image& desktop,
+                  const Image* before) {
+    Image shot = settled(window_box(hwnd), [&](const Image& now) {
+        return inside_drawn(hwnd, now, desktop) && (!before || !same_image(now, *before));
+    });
+    save(shot, path);
+    return shot;
 }
 
 // A visible top-level window of another process.
@@ -143,25 +206,24 @@ bool capture_pictures(const testing::ChildProcess& vantrel, HWND window,
     testing::ChildProcess notepad(std::filesystem::path(system) / "notepad.exe",
                                   {path_text(testing::built_program_dir() / "LICENSE")});
     HWND other = nullptr;
-    for (int i = 0; i < 200 && !(other = visible_window_of(notepad.pid())); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    testing::wait_until([&] { return (other = visible_window_of(notepad.pid())) != nullptr; });
+    const int w = GetSystemMetrics(SM_CXSCREEN);
+    const int h = GetSystemMetrics(SM_CYSCREEN);
+    const auto screen = [w, h] { return ScreenBounds{0, 0, w, h}; };
+    const auto drawn = [](const Image&) { return true; };
     if (other) {
         MoveWindow(other, r.left - 80, r.top + 60, r.right - r.left + 160, 420, TRUE);
+        settled(window_box(other), drawn);
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));
     SetForegroundWindow(window);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    testing::wait_until([&] { return GetForegroundWindow() == window; });
+    const Image desktop = settled(screen, drawn);
     press(VK_F9);
-    HWND overlay = nullptr;
-    for (int i = 0; i < 300 && !(overlay = overlay_window(vantrel.pid())); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    if (!overlay) {
+    if (!testing::wait_until([&] { return overlay_window(vantrel.pid()) != nullptr; })) {
         std::fprintf(stderr, "window_pictures: the shortcut showed no overlay\n");
         return false;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    settled(screen, [&](const Image& now) { return !same_image(now, desktop); }); // the shade
     const POINT from{r.left + 40, r.top + 120};
     const POINT to{r.right - 60, r.top + 380};
     testing::point_at(from);
@@ -171,19 +233,18 @@ bool capture_pictures(const testing::ChildProcess& vantrel, HWND window,
             {from.x + (to.x - from.x) * step / 10, from.y + (to.y - from.y) * step / 10},
             [](auto time) { std::this_thread::sleep_for(time); });
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    const int w = GetSystemMetrics(SM_CXSCREEN);
-    const int h = GetSystemMetrics(SM_CYSCREEN);
-    const auto drag = out / "program-overlay-drag.png";
-    save_png(grab_screen({0, 0, w, h}), drag);
-    std::printf("%s\n", drag.string().c_str());
+    // Drawn up to the last move: the selection's ring at its corner, its label beside it.
+    constexpr Color RING{255, 179, 0, 255};
+    save(settled(screen, [&](const Image& now) { return now.pixel(to.x, to.y) == RING; }),
+         out / "program-overlay-drag.png");
     testing::button_at(MOUSEEVENTF_LEFTUP, to);
-    for (int i = 0; i < 100 && !testing::shown_tooltip(); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    const auto notice = out / "program-copied-notice.png";
-    save_png(grab_screen({w - 480, h - 200, 480, 200}), notice);
-    std::printf("%s\n", notice.string().c_str());
+    testing::wait_until([] { return testing::shown_tooltip().has_value(); });
+    save(settled(
+             [w, h] {
+                 return ScreenBounds{w - 480, h - 200, 480, 200};
+             },
+             drawn),
+         out / "program-copied-notice.png");
     notepad.terminate();
     return true;
 }
@@ -210,6 +271,14 @@ int program_pictures(const std::filesystem::path& out, const std::string& suffix
     const Preferences preferences(copy);
     const auto program = copy / "vantrel.exe";
     bool captured = home_only; // one capture, in the first theme
+    // The primary screen before the program shows a window on it.
+    const int w = GetSystemMetrics(SM_CXSCREEN);
+    const int h = GetSystemMetrics(SM_CYSCREEN);
+    const Image desktop = settled(
+        [w, h] {
+            return ScreenBounds{0, 0, w, h};
+        },
+        [](const Image&) { return true; });
     for (const auto theme : THEME_IDS) {
         const std::string name = std::string(theme) + suffix + ".png";
         preferences.save_theme(std::string(theme));
@@ -218,28 +287,32 @@ int program_pictures(const std::filesystem::path& out, const std::string& suffix
                     captured ? std::nullopt : std::optional<Binding>(Binding::key("f9")));
         testing::ChildProcess vantrel(program, {});
         HWND hwnd = nullptr;
-        for (int i = 0; i < 300 && !(hwnd = settings_window(vantrel.pid())); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        if (!hwnd) {
+        if (!testing::wait_until(
+                [&] { return (hwnd = settings_window(vantrel.pid())) != nullptr; })) {
             std::fprintf(stderr, "window_pictures: vantrel.exe showed no window\n");
             return 1;
         }
-        grab_window(hwnd, out / ("program-home-" + name));
+        Image shown = grab_window(hwnd, out / ("program-home-" + name), desktop, nullptr);
         if (!home_only) {
             SetForegroundWindow(hwnd);
-            press(VK_TAB, TO_SETTINGS);
-            press(VK_SPACE);
-            grab_window(hwnd, out / ("program-settings-" + name));
-            press(VK_TAB, TO_GUIDE);
-            press(VK_SPACE);
-            grab_window(hwnd, out / ("program-guide-" + name));
-            press(VK_TAB, TO_SETTINGS);
-            press(VK_SPACE);
-            std::this_thread::sleep_for(std::chrono::milliseconds(500));
-            press(VK_TAB, TO_LICENCE);
-            press(VK_SPACE);
-            grab_window(hwnd, out / ("program-licence-" + name));
+            testing::wait_until([&] { return GetForegroundWindow() == hwnd; });
+            // Tabs to a link, and Space on it once the focus shows there: the page it opens is
+            // the first picture that differs from that.
+            const auto open = [&](int tabs) {
+                press(VK_TAB, tabs);
+                shown = settled(window_box(hwnd), [](const Image&) { return true; });
+                press(VK_SPACE);
+            };
+            open(TO_SETTINGS);
+            shown = grab_window(hwnd, out / ("program-settings-" + name), desktop, &shown);
+            open(TO_GUIDE);
+            shown = grab_window(hwnd, out / ("program-guide-" + name), desktop, &shown);
+            open(TO_SETTINGS);
+            // The settings page again, before the Tabs that count from its start.
+            shown = settled(window_box(hwnd),
+                            [&](const Image& now) { return !same_image(now, shown); });
+            open(TO_LICENCE);
+            grab_window(hwnd, out / ("program-licence-" + name), desktop, &shown);
         }
         if (!captured) {
             captured = true;
