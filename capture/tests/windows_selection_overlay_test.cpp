@@ -253,6 +253,9 @@ TEST_F(SelectionOverlayTest, TheLabelGoesBelowNearTheTopAndStaysInsideNearTheRig
     // After a pause the first move repaints at once; the moves after it repaint at most once
     // per 8 ms frame, and the last repaint shows the last of them.
     const std::uint64_t painted = overlay->repaints();
+    // The pause: longer than one 8 ms frame since the drag's last repaint. A slow machine
+    // only makes it longer.
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
     const auto started = std::chrono::steady_clock::now();
     for (int x = screen.width - 220; x <= screen.width - 140; x += 20) {
         tk_->call({"event", "generate", overlay->window(), "<B1-Motion>", "-x", x, "-y", 200,
