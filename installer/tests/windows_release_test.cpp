@@ -10,6 +10,7 @@
 #include "runtime/preferences.h"
 #include "tests/support/child_process.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/tk_wait.h"
 
 #include <windows.h>
 // after windows.h, which they need
@@ -334,14 +335,7 @@ void expect_uninstall_button(const Preferences& preferences, const fs::path& her
     plovik.open_settings();
     tk::TkInterp& tk = In::root(plovik);
     SettingsWindow& window = *In::window(plovik);
-    const auto settle = [&] {
-        for (int i = 0; i < 20; ++i) {
-            tk.process_pending();
-            tk.call({"update"});
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-    };
-    settle();
+    ASSERT_TRUE(testing::tk_wait_shown(tk, window.path()));
     // The footer's "Settings" button, as a user finds it.
     std::function<std::string(const std::string&)> find = [&](const std::string& parent) {
         for (const auto& child : tk.call({"winfo", "children", parent}).as_list()) {
@@ -359,11 +353,12 @@ void expect_uninstall_button(const Preferences& preferences, const fs::path& her
     const std::string settings = find(window.path());
     ASSERT_FALSE(settings.empty());
     tk.call({settings, "invoke"});
-    settle();
-    const std::string uninstall = window.page().uninstall_button;
-    ASSERT_FALSE(uninstall.empty()) << "no uninstall button";
-    EXPECT_EQ(tk.call({uninstall, "cget", "-text"}).str(), "Uninstall Vantrel");
-    EXPECT_EQ(tk.call({"winfo", "ismapped", uninstall}).as_int(), 1);
+    ASSERT_TRUE(testing::tk_wait_until(tk, [&] {
+        const std::string& button = window.page().uninstall_button;
+        return !button.empty() && tk.call({"winfo", "ismapped", button}).as_int() == 1;
+    })) << "no uninstall button shown";
+    EXPECT_EQ(tk.call({window.page().uninstall_button, "cget", "-text"}).str(),
+              "Uninstall Vantrel");
 }
 
 TEST(Installer, InstallsPerUserAndUninstallsKeepingThePreferences) {

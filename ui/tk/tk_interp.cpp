@@ -243,8 +243,15 @@ void TkInterp::run() {
 }
 
 void TkInterp::process_pending() {
-    while (Tcl_DoOneEvent(TCL_ALL_EVENTS | TCL_DONT_WAIT)) {
-    }
+    // Once a modal loop has run (a message box, a window drag), Tcl's Windows notifier keeps
+    // a repeating timer (10 ms under Wine) for it whenever idle work is queued, and a pass
+    // that dispatched its WM_TIMER counts as an event handled. A pass slower than that period,
+    // which on a loaded machine is every pass, would find the next tick due and never end.
+    // This loop handles everything itself, so no outside loop needs the reminder: drop the
+    // timer before each pass.
+    do {
+        Tcl_SetTimer(nullptr);
+    } while (Tcl_DoOneEvent(TCL_ALL_EVENTS | TCL_DONT_WAIT));
 }
 
 void TkInterp::report_callback_error(const std::string& where, const std::exception& error) {

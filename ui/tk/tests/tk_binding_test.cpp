@@ -5,8 +5,10 @@
 #include "ui/tk/tk_interp.h"
 
 #include <gtest/gtest.h>
+#include <chrono>
 #include <memory>
 #include <optional>
+#include <thread>
 
 namespace vantrel::tk {
 namespace {
@@ -159,6 +161,34 @@ TEST_F(TkBinding, AQuitAskedBeforeOrDuringARunEndsIt) {
         tk().run();
         EXPECT_TRUE(ran);
     }
+}
+
+// Once a modal loop has run (a message box, a window drag), Tcl's Windows notifier keeps a
+// repeating timer for it whenever idle work is queued, and a pass that dispatched that
+// timer's WM_TIMER counts as an event handled. A pass slower
+// than that timer's period (every pass on a loaded machine) used to find the next tick
+// already due, so handling what was ready never ended. An event source whose check sleeps
+// makes every pass slow here; past the cap it stops sleeping, so a failing run still ends.
+TEST_F(TkBinding, HandlingWhatIsReadyEndsWhenEveryPassIsSlow) {
+    struct SlowPasses {
+        int passes = 0;
+        static void setup(ClientData, int) {}
+        static void check(ClientData data, int) {
+            auto* self = static_cast<SlowPasses*>(data);
+            if (++self->passes < 100) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(15));
+            }
+        }
+    } slow;
+    // What tk_messageBox does around its modal loop: the notifier makes its window then.
+    Tcl_SetServiceMode(Tcl_SetServiceMode(TCL_SERVICE_ALL));
+    Tcl_CreateEventSource(&SlowPasses::setup, &SlowPasses::check, &slow);
+    tk().call({"set", "idle_ran", "0"});
+    tk().call({"after", "idle", "set", "idle_ran", "1"}); // arms the notifier's timer
+    tk().process_pending();
+    Tcl_DeleteEventSource(&SlowPasses::setup, &SlowPasses::check, &slow);
+    EXPECT_EQ(tk().get_var("idle_ran").as_int(), 1);
+    EXPECT_LE(slow.passes, 5) << "the timer's ticks kept the loop going";
 }
 
 TEST_F(TkBinding, TclErrorsBecomeExceptionsAndCommandsGoWithTheirHandles) {
