@@ -16,7 +16,9 @@ namespace vantrel::testing {
 // nothing is left: what a check of a value Tk computes needs after a change.
 // Not Tk's `update`: its loop takes each tick of the notifier's repeating timer for an event
 // and, on a loaded machine, can go on for minutes (see TkInterp::process_pending).
-inline void tk_drain(tk::TkInterp& tk) { tk.process_pending(); }
+inline void tk_drain(tk::TkInterp& tk) {
+    tk.process_pending();
+}
 
 // Tk's events handled until `done` holds; false when it never does within `limit`.
 inline bool tk_wait_until(tk::TkInterp& tk, const std::function<bool()>& done,

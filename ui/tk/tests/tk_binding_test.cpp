@@ -4,8 +4,8 @@
 #include "ui/tk/photo.h"
 #include "ui/tk/tk_interp.h"
 
-#include <gtest/gtest.h>
 #include <chrono>
+#include <gtest/gtest.h>
 #include <memory>
 #include <optional>
 #include <thread>
