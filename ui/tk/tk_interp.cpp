@@ -49,6 +49,16 @@ std::string error_text(Tcl_Interp* interp) {
     return text_of(Tcl_GetObjResult(interp));
 }
 
+void drop_modal_loop_timer() {
+    // Once a modal loop has run (a message box, a window drag), Tcl's Windows notifier keeps
+    // a repeating timer (10 ms under Wine) for such loops whenever idle work is queued, and
+    // Tcl_DoOneEvent returns for each WM_TIMER it dispatched. The run would wake 100 times a
+    // second while idle, and a drain whose passes are slower than the period, as every pass
+    // is on a loaded machine, would find the next tick due and never end. Tcl's own loop,
+    // which these are, waits for its timers by itself.
+    Tcl_SetTimer(nullptr);
+}
+
 } // namespace
 
 Command& Command::operator=(Command&& other) noexcept {
@@ -235,6 +245,7 @@ void TkInterp::run() {
     // waits for a quit of its own.
     ++run_depth_;
     while (!quit_requested_) {
+        drop_modal_loop_timer();
         Tcl_DoOneEvent(TCL_ALL_EVENTS);
     }
     if (--run_depth_ == 0) {
@@ -243,14 +254,8 @@ void TkInterp::run() {
 }
 
 void TkInterp::process_pending() {
-    // Once a modal loop has run (a message box, a window drag), Tcl's Windows notifier keeps
-    // a repeating timer (10 ms under Wine) for it whenever idle work is queued, and a pass
-    // that dispatched its WM_TIMER counts as an event handled. A pass slower than that period,
-    // which on a loaded machine is every pass, would find the next tick due and never end.
-    // This loop handles everything itself, so no outside loop needs the reminder: drop the
-    // timer before each pass.
     do {
-        Tcl_SetTimer(nullptr);
+        drop_modal_loop_timer();
     } while (Tcl_DoOneEvent(TCL_ALL_EVENTS | TCL_DONT_WAIT));
 }
 

@@ -164,31 +164,41 @@ TEST_F(TkBinding, AQuitAskedBeforeOrDuringARunEndsIt) {
 }
 
 // Once a modal loop has run (a message box, a window drag), Tcl's Windows notifier keeps a
-// repeating timer for it whenever idle work is queued, and a pass that dispatched that
-// timer's WM_TIMER counts as an event handled. A pass slower
-// than that timer's period (every pass on a loaded machine) used to find the next tick
-// already due, so handling what was ready never ended. An event source whose check sleeps
-// makes every pass slow here; past the cap it stops sleeping, so a failing run still ends.
-TEST_F(TkBinding, HandlingWhatIsReadyEndsWhenEveryPassIsSlow) {
-    struct SlowPasses {
-        int passes = 0;
+// repeating timer for such loops whenever idle work is queued, and Tcl_DoOneEvent returns
+// for each WM_TIMER it dispatched. An event source counts the loop's passes.
+TEST_F(TkBinding, TheModalLoopsTimerNeitherWakesTheRunNorKeepsADrainGoing) {
+    struct Passes {
+        int count = 0;
+        bool slow = false; // each pass slower than the timer's period, as on a loaded machine
         static void setup(ClientData, int) {}
         static void check(ClientData data, int) {
-            auto* self = static_cast<SlowPasses*>(data);
-            if (++self->passes < 100) {
+            auto* self = static_cast<Passes*>(data);
+            // Past 100 passes it stops sleeping, so that a failing drain still ends.
+            if (++self->count < 100 && self->slow) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(15));
             }
         }
-    } slow;
+    } passes;
     // What tk_messageBox does around its modal loop: the notifier makes its window then.
     Tcl_SetServiceMode(Tcl_SetServiceMode(TCL_SERVICE_ALL));
-    Tcl_CreateEventSource(&SlowPasses::setup, &SlowPasses::check, &slow);
-    tk().call({"set", "idle_ran", "0"});
-    tk().call({"after", "idle", "set", "idle_ran", "1"}); // arms the notifier's timer
-    tk().process_pending();
-    Tcl_DeleteEventSource(&SlowPasses::setup, &SlowPasses::check, &slow);
-    EXPECT_EQ(tk().get_var("idle_ran").as_int(), 1);
-    EXPECT_LE(slow.passes, 5) << "the timer's ticks kept the loop going";
+    Tcl_CreateEventSource(&Passes::setup, &Passes::check, &passes);
+    {
+        SCOPED_TRACE("a run idle for a second after idle work");
+        tk().call({"after", "idle", "set", "idle_ran", "1"}); // arms the notifier's timer
+        Timer stop = tk().schedule(1000, [&] { tk().quit(); });
+        tk().run();
+        EXPECT_LE(passes.count, 5) << "woken by the timer's ticks";
+    }
+    {
+        SCOPED_TRACE("a drain whose every pass is slow");
+        passes = {0, true};
+        tk().call({"set", "idle_ran", "0"});
+        tk().call({"after", "idle", "set", "idle_ran", "1"});
+        tk().process_pending();
+        EXPECT_EQ(tk().get_var("idle_ran").as_int(), 1);
+        EXPECT_LE(passes.count, 5) << "the timer's ticks kept the loop going";
+    }
+    Tcl_DeleteEventSource(&Passes::setup, &Passes::check, &passes);
 }
 
 TEST_F(TkBinding, TclErrorsBecomeExceptionsAndCommandsGoWithTheirHandles) {
