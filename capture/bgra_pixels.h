@@ -12,12 +12,14 @@ namespace vantrel {
 
 // Top-down rows of a grab as the screen copy left them: `size` 4-byte pixels B, G, R, X,
 // `stride` bytes apart, kept alive (and unwritten) while `owner` is held. Empty when a grab
-// did not come from the screen copy.
+// did not come from the screen copy. `shaded`, when set, holds the same rows under the
+// overlay's 50% shade (write_shaded), with the same stride and owner.
 struct BgraRows {
     std::shared_ptr<const void> owner;
     const std::uint8_t* pixels = nullptr;
     Size size;
     std::size_t stride = 0;
+    const std::uint8_t* shaded = nullptr;
 
     bool empty() const noexcept { return pixels == nullptr; }
 };

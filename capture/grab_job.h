@@ -27,8 +27,8 @@ struct GrabResult {
     std::uint64_t generation = 0;
     Image shot;    // the grab as it came
     Image display; // `shot` itself when it has the requested size, else `shot` resized
-    // The screen copy's own rows when they hold `display`'s pixels, else empty: the overlay
-    // fills its layers from them without going through `display`'s RGB.
+    // The screen copy's own rows (and their shaded layer) when they hold `display`'s pixels,
+    // else empty: the overlay draws from them as they are, without going through `display`.
     BgraRows rows;
     double elapsed_ms = 0;
 };

@@ -117,7 +117,6 @@ void SelectionOverlay::end(const std::function<void()>& callback) {
 }
 
 void SelectionOverlay::prepare(Size size) {
-    layers_->reserve(size);
     // Tk's first layout of a screen-sized toplevel costs more than a whole later show; pay it
     // here, withdrawn, at the likeliest place. A show elsewhere only moves the window.
     if (applied_geometry_.empty()) {

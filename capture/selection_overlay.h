@@ -6,17 +6,17 @@
 //
 // Design, for speed (the figures behind it: notes/overlay-figures.md):
 // - Tk keeps the window (a borderless topmost toplevel), the size label, the bindings, the
-//   focus and the grab. The two pixel layers are painted by a native child window from DIB
-//   sections (OverlayLayers): Tk photos are slow to show the first time under Wine and
-//   repaint the whole canvas area on every pointer move. A repaint draws only the rows and
-//   columns whose layer changes.
-// - The toplevel, its child window, the label and the layers' bitmaps are made once and kept
-//   withdrawn between captures, which shows faster than a fresh overlay at the cost of the
-//   layers' memory at idle. Withdrawn, the overlay is invisible and holds no grab; its layers
-//   are zeroed shortly after the teardown (once the window's removal has reached the
-//   screen), and a show fills them before the window is mapped: no earlier screen's pixels
-//   stay behind or can be shown. The window's layout is done by prepare() and redone only
-//   for new bounds.
+//   focus and the grab. The two pixel layers are painted by a native child window
+//   (OverlayLayers) straight from the grab's 32-bit rows and their shaded layer, which the
+//   capture worker makes with the grab, so a show copies no pixels: Tk photos are slow to
+//   show the first time under Wine and repaint the whole canvas area on every pointer move.
+//   A repaint draws only the rows and columns whose layer changes.
+// - The toplevel, its child window and the label are made once and kept withdrawn between
+//   captures, which shows faster than a fresh overlay. Withdrawn, the overlay is invisible
+//   and holds no grab; its layers are let go (or zeroed, when written from an image) shortly
+//   after the teardown, once the window's removal has reached the screen, and a show loads
+//   new ones before the window is mapped: no earlier screen's pixels can be shown. The
+//   window's layout is done by prepare() and redone only for new bounds.
 //
 // Event data reaches C++ only as the %X/%Y substitutions of a generated command name.
 // Pointer moves are coalesced into at most one repaint per 8 ms showing the latest position;
@@ -65,17 +65,18 @@ public:
     SelectionOverlay(const SelectionOverlay&) = delete;
     SelectionOverlay& operator=(const SelectionOverlay&) = delete;
 
-    // Makes the layers' bitmaps for a virtual screen of `size` and lays the withdrawn window out
-    // at that size, ahead of the first capture. Throws TclError or SystemError.
+    // Lays the withdrawn window out for a virtual screen of `size`, ahead of the first capture.
+    // Throws TclError.
     void prepare(Size size);
     // Shows `display` under a 50% shade over `bounds`, complete in one step, takes the
     // foreground and the focus (foreground.h: also where Windows' foreground lock refuses
     // Tk's request) and sets a Tk grab. `display` has the bounds' size and is what the
-    // selection shows; `rows`, when not empty, are its pixels as the grab's own 32-bit rows,
-    // which the layers are written from. Throws on failure (the overlay is then hidden again).
+    // selection shows; `rows`, when they bring their shaded layer, are its pixels as the grab's
+    // own 32-bit rows, which the layers draw from until shortly after the hide. Throws on
+    // failure (the overlay is then hidden again).
     void show(const ScreenBounds& bounds, const Image& display, const BgraRows& rows = {});
     // Releases the grab, withdraws the window, cancels a pending repaint and forgets the press;
-    // the layers are zeroed shortly after. Failures are ignored. Safe when not showing.
+    // the layers are let go shortly after. Failures are ignored. Safe when not showing.
     void hide() noexcept;
 
     bool showing() const noexcept { return showing_; }

@@ -34,14 +34,6 @@ void image_row(const std::uint8_t* __restrict s, std::uint8_t* __restrict clear,
     }
 }
 
-void bgra_row(const std::uint8_t* __restrict s, std::uint8_t* __restrict clear,
-              std::uint8_t* __restrict shaded, int width) {
-    std::memcpy(clear, s, static_cast<std::size_t>(width) * 4);
-    for (int x = 0; x < width; ++x, s += 4, shaded += 4) {
-        store(shaded, halved(load(s)));
-    }
-}
-
 void check_stride(int width, std::size_t stride) {
     if (width > 0 && stride < static_cast<std::size_t>(width) * 4) {
         throw ValueError("the pixel rows are shorter than their width");
@@ -59,13 +51,16 @@ void write_layers(const Image& image, const LayerRows& out) {
     }
 }
 
-void write_layers(const BgraRows& rows, const LayerRows& out) {
+void write_shaded(const BgraRows& rows, std::uint8_t* shaded) {
     check_stride(rows.size.width, rows.stride);
-    check_stride(rows.size.width, out.stride);
+    const std::size_t row_bytes = static_cast<std::size_t>(rows.size.width) * 4;
     for (int y = 0; y < rows.size.height; ++y) {
-        const std::size_t at = static_cast<std::size_t>(y) * out.stride;
-        bgra_row(rows.pixels + static_cast<std::size_t>(y) * rows.stride, out.clear + at,
-                 out.shaded + at, rows.size.width);
+        const std::size_t at = static_cast<std::size_t>(y) * rows.stride;
+        const std::uint8_t* __restrict s = rows.pixels + at;
+        std::uint8_t* __restrict d = shaded + at;
+        for (std::size_t x = 0; x < row_bytes; x += 4) {
+            store(d + x, halved(load(s + x)));
+        }
     }
 }
 

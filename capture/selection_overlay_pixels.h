@@ -1,7 +1,7 @@
 #pragma once
 // The overlay's layers as GDI draws them: 32-bit blue, green, red, unused rows, the screen as
-// it is and under a 50% black layer, written in one pass from the grab's own 32-bit rows or
-// from the RGB image type.
+// it is and under a 50% black layer, written in one pass from the RGB image type; the grab's
+// own 32-bit rows are the first layer already and need only the shaded one.
 #include <cstddef>
 #include <cstdint>
 
@@ -23,8 +23,9 @@ struct LayerRows {
 // shorter than a row.
 void write_layers(const Image& image, const LayerRows& out);
 
-// The same from the grab's 32-bit rows, which are copied as they are (the fourth byte
-// included, which GDI does not draw) and halved.
-void write_layers(const BgraRows& rows, const LayerRows& out);
+// The shaded layer of the grab's 32-bit rows into `shaded`, rows `rows.stride` apart: every
+// byte halved, the fourth included (GDI does not draw it). Throws ValueError for a stride
+// shorter than a row.
+void write_shaded(const BgraRows& rows, std::uint8_t* shaded);
 
 } // namespace vantrel

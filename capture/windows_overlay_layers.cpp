@@ -5,8 +5,8 @@
 #include "common/windows_gdi.h"
 #include "common/windows_message_window.h"
 
+#include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -16,35 +16,38 @@ namespace {
 constexpr wchar_t CLASS_NAME[] = L"VantrelOverlayLayers";
 constexpr COLORREF RING_COLOUR = RGB(0xff, 0xb3, 0x00);
 
-// One layer's pixels: a bitmap, selected into a memory DC to draw from.
-struct Bitmap {
-    DibSection dib;
-    UniqueMemoryDc dc;
-    std::unique_ptr<SelectedObject> selected; // declared last: goes before the DC and bitmap
-
-    static Bitmap make(Size size) {
-        Bitmap layer;
-        layer.dib = make_dib_section(size.width, size.height);
-        layer.dc.reset(CreateCompatibleDC(nullptr));
-        if (!layer.dc) {
-            throw_last_error("Could not make a drawing surface");
-        }
-        layer.selected = std::make_unique<SelectedObject>(layer.dc.get(), layer.dib.bitmap.get());
-        return layer;
-    }
-};
-
 } // namespace
 
 struct OverlayLayers::Window {
     UniqueGdi<HBRUSH> ring_brush{CreateSolidBrush(RING_COLOUR)};
     Size size;
-    Bitmap shaded;
-    Bitmap clear;
+    // What both layers draw from: the grab's own rows, held while loaded, or `own_clear` and
+    // `own_shaded`, written from an image.
+    BgraRows layers;
+    std::vector<std::uint8_t> own_clear;
+    std::vector<std::uint8_t> own_shaded;
     std::optional<PixelBox> selection;
     std::optional<MessageWindow> surface; // declared last: destroyed before what it paints
 
     HWND hwnd() const { return surface->get(); }
+
+    // Copies `r` of a layer to the same place in `dc`: the layer's rows from r's top as a
+    // top-down DIB of r's height, so that no bitmap or memory DC stands between.
+    void blit(HDC dc, const RECT& r, const std::uint8_t* layer) const {
+        const int w = r.right - r.left;
+        const int h = r.bottom - r.top;
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof(info.bmiHeader);
+        info.bmiHeader.biWidth = static_cast<LONG>(layers.stride / 4);
+        info.bmiHeader.biHeight = -h;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+        SetDIBitsToDevice(dc, r.left, r.top, static_cast<DWORD>(w), static_cast<DWORD>(h), r.left,
+                          0, 0, static_cast<UINT>(h),
+                          layer + static_cast<std::size_t>(r.top) * layers.stride, &info,
+                          DIB_RGB_COLORS);
+    }
 
     void draw(HDC dc, const std::vector<LayerBox>& boxes, const RECT* clip) const {
         for (const LayerBox& b : boxes) {
@@ -52,17 +55,15 @@ struct OverlayLayers::Window {
             if (clip && !IntersectRect(&r, &r, clip)) {
                 continue;
             }
-            const int w = r.right - r.left;
-            const int h = r.bottom - r.top;
             switch (b.layer) {
             case Layer::ring:
                 FillRect(dc, &r, ring_brush.get());
                 break;
             case Layer::clear:
-                BitBlt(dc, r.left, r.top, w, h, clear.dc.get(), r.left, r.top, SRCCOPY);
+                blit(dc, r, layers.pixels);
                 break;
             case Layer::shaded:
-                BitBlt(dc, r.left, r.top, w, h, shaded.dc.get(), r.left, r.top, SRCCOPY);
+                blit(dc, r, layers.shaded);
                 break;
             }
         }
@@ -74,7 +75,7 @@ struct OverlayLayers::Window {
         const std::vector<LayerBox> boxes = frame_changes(std::nullopt, selection, size);
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(window, &ps);
-        if (dc && shaded.dib.bits) {
+        if (dc && layers.shaded) {
             draw(dc, boxes, &ps.rcPaint);
         }
         EndPaint(window, &ps);
@@ -112,32 +113,24 @@ OverlayLayers::OverlayLayers(std::uintptr_t parent) : window_(std::make_unique<W
 
 OverlayLayers::~OverlayLayers() = default;
 
-void OverlayLayers::reserve(Size size) {
-    Window& w = *window_;
-    if (size == w.size && w.shaded.dib.bits) {
-        return;
-    }
-    w.shaded = Bitmap{};
-    w.clear = Bitmap{};
-    w.size = {};
-    w.shaded = Bitmap::make(size);
-    w.clear = Bitmap::make(size);
-    w.size = size;
-    clear(); // touches every page now rather than during a capture
-}
-
 void OverlayLayers::load(const Image& display, const BgraRows& rows) {
     if (display.empty() || (!rows.empty() && rows.size != display.size())) {
         throw ValueError("the overlay's pixels must have the image's size");
     }
-    reserve(display.size());
     Window& w = *window_;
-    const LayerRows out{w.clear.dib.bits, w.shaded.dib.bits, w.clear.dib.stride()};
-    if (rows.empty()) {
-        write_layers(display, out);
+    if (rows.shaded) {
+        w.layers = rows; // nothing to copy: the grab's rows are the layers
     } else {
-        write_layers(rows, out);
+        const std::size_t stride = static_cast<std::size_t>(display.width()) * 4;
+        const std::size_t bytes = stride * static_cast<std::size_t>(display.height());
+        w.layers = {};
+        w.own_clear.resize(bytes);
+        w.own_shaded.resize(bytes);
+        write_layers(display, {w.own_clear.data(), w.own_shaded.data(), stride});
+        w.layers =
+            BgraRows{nullptr, w.own_clear.data(), display.size(), stride, w.own_shaded.data()};
     }
+    w.size = display.size();
     w.selection.reset();
     SetWindowPos(w.hwnd(), HWND_BOTTOM, 0, 0, w.size.width, w.size.height, SWP_NOACTIVATE);
     InvalidateRect(w.hwnd(), nullptr, FALSE);
@@ -165,13 +158,10 @@ void OverlayLayers::paint_now() const {
 
 void OverlayLayers::clear() noexcept {
     Window& w = *window_;
-    GdiFlush(); // GDI may still be drawing from the layers
-    for (Bitmap* layer : {&w.shaded, &w.clear}) {
-        if (layer->dib.bits) {
-            std::memset(layer->dib.bits, 0,
-                        layer->dib.stride() * static_cast<std::size_t>(layer->dib.height));
-        }
-    }
+    GdiFlush();    // GDI may still be drawing from the layers
+    w.layers = {}; // the grab's rows go back to the grabber
+    std::fill(w.own_clear.begin(), w.own_clear.end(), std::uint8_t{0});
+    std::fill(w.own_shaded.begin(), w.own_shaded.end(), std::uint8_t{0});
     w.selection.reset();
 }
 

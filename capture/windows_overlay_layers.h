@@ -1,7 +1,8 @@
 #pragma once
 // The selection overlay's pixels: a native child window that covers its parent (the overlay's
 // Tk toplevel) and paints the shaded screen, the unshaded selection and its ring from two
-// 32-bit DIB sections. A new selection redraws only the pixels whose layer changes.
+// layers of 32-bit rows, the grab's own when it brings them. A new selection redraws only the
+// pixels whose layer changes.
 //
 // The window is disabled and transparent to hit tests, so every mouse message (and the
 // cursor) goes to the Tk toplevel beneath it; it lies below and clips its siblings, so Tk's
@@ -23,18 +24,17 @@ public:
     OverlayLayers(const OverlayLayers&) = delete;
     OverlayLayers& operator=(const OverlayLayers&) = delete;
 
-    // Makes both layers `size` unless they already are (a size change drops the old ones),
-    // zeroed. Throws SystemError when the bitmaps cannot be made.
-    void reserve(Size size);
-    // Fills the layers with `display` as it is and shaded, sizes the window to it and marks
-    // all of it for painting, with no selection. `rows`, when not empty, are `display`'s
-    // pixels as the grab's 32-bit rows, and the layers are written from them.
+    // Takes `display` as it is and shaded as the layers, sizes the window to it and marks all
+    // of it for painting, with no selection. When `rows` bring their shaded layer they are
+    // `display`'s pixels as the grab's 32-bit rows, and the layers are those rows, held until
+    // the next load or clear; else both layers are written here from `display`.
     void load(const Image& display, const BgraRows& rows);
     // Draws the frame with `selection` at once, touching only the pixels that change.
     void show_selection(const PixelBox& selection);
     // Paints what is marked for painting now instead of at the next message.
     void paint_now() const;
-    // Zeroes both layers and forgets the selection: no screen pixels stay behind.
+    // Lets the grab's rows go, zeroes the layers written here and forgets the selection: no
+    // screen pixels stay behind.
     void clear() noexcept;
 
 private:

@@ -7,8 +7,10 @@
 #include <dwmapi.h>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "capture/bgra_pixels.h"
+#include "capture/selection_overlay_pixels.h"
 #include "capture/windows_dpi.h"
 #include "common/errors.h"
 #include "common/windows_error.h"
@@ -82,10 +84,23 @@ bool running_under_wine() {
     return wine;
 }
 
+namespace {
+
+// What the rows of a grab hold: the screen copy and its shaded layer.
+struct HeldRows {
+    std::shared_ptr<const DibSection> dib;
+    std::shared_ptr<const std::vector<std::uint8_t>> shaded;
+};
+
+} // namespace
+
 struct ScreenGrabber::Buffers {
     // Shared with the rows of the last grab while they are held; a grab meanwhile copies
     // into a bitmap of its own.
     std::shared_ptr<DibSection> dib;
+    // The rows' shaded layer, written here on the worker so that the overlay's show draws
+    // without touching a pixel; held and remade like `dib`.
+    std::shared_ptr<std::vector<std::uint8_t>> shaded;
     // The grab comes back at every capture: keep its pixels warm.
     PixelPool pool;
 };
@@ -117,7 +132,18 @@ Image ScreenGrabber::grab_all(BgraRows* rows) const {
     copy_screen(virtual_screen(), dib);
     Image image = rgb_of(*dib, &buffers_->pool);
     if (rows) {
-        *rows = BgraRows{dib, dib->bits, {dib->width, dib->height}, dib->stride()};
+        BgraRows copied{nullptr, dib->bits, {dib->width, dib->height}, dib->stride()};
+        const std::size_t bytes = copied.stride * static_cast<std::size_t>(dib->height);
+        std::shared_ptr<std::vector<std::uint8_t>>& shaded = buffers_->shaded;
+        if (!shaded || shaded.use_count() != 1 || shaded->size() != bytes) {
+            shaded.reset();
+            shaded = std::make_shared<std::vector<std::uint8_t>>(bytes);
+        }
+        std::atomic_thread_fence(std::memory_order_acquire); // as in copy_screen
+        write_shaded(copied, shaded->data());
+        copied.shaded = shaded->data();
+        copied.owner = std::make_shared<const HeldRows>(HeldRows{dib, shaded});
+        *rows = std::move(copied);
     }
     return image;
 }

@@ -34,7 +34,8 @@ void flush_compositor();
 // self-check points it at a prepared image); replacing it while a job runs is safe. It keeps
 // the screen-sized bitmap of its last whole grab and the grab's pixels once a capture has let
 // them go, so a capture does not pay again for allocating and first touching them. A job's
-// result carries the bitmap's rows (GrabResult::rows) for the overlay.
+// result carries the bitmap's rows and their shaded layer (GrabResult::rows), which the
+// overlay draws from.
 class ScreenGrabber {
 public:
     ScreenGrabber();
@@ -42,7 +43,8 @@ public:
     ScreenGrabber(const ScreenGrabber&) = delete;
     ScreenGrabber& operator=(const ScreenGrabber&) = delete;
 
-    // With `rows`, they are set to the screen copy's own rows when the real grab ran.
+    // With `rows`, they are set to the screen copy's own rows and their shaded layer when the
+    // real grab ran.
     Image grab_all(BgraRows* rows = nullptr) const;
     Image grab(const ScreenBounds& rect) const { return grab_screen(rect); }
     // An empty entry puts the real grab back.

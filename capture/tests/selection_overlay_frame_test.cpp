@@ -3,6 +3,7 @@
 #include "capture/selection_overlay_pixels.h"
 #include "common/errors.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -153,8 +154,9 @@ TEST(OverlayPixelsTest, RgbAndRgbaBecomeBlueGreenRedRowsAsTheyAreAndHalved) {
     EXPECT_THROW(write_layers(rgb, {clear.data(), shaded.data(), 11}), ValueError);
 }
 
-// The grab's own rows must give the layers the RGB path gives, every channel value included.
-TEST(OverlayPixelsTest, TheGrabsRowsGiveTheSameLayersAsItsRgbImage) {
+// The grab's own rows are the clear layer; their shaded layer, made on the worker, must be the
+// one the RGB path gives, every channel value included, and keep the rows' padding apart.
+TEST(OverlayPixelsTest, TheGrabsShadedRowsAreTheShadedLayerOfItsRgbImage) {
     const int width = 256, height = 3;
     const std::size_t stride = width * 4 + 8; // rows with padding, as a source may have
     std::vector<std::uint8_t> bgra(stride * height, 0);
@@ -169,20 +171,29 @@ TEST(OverlayPixelsTest, TheGrabsRowsGiveTheSameLayersAsItsRgbImage) {
     const Image image = rgb_from_bgra(bgra.data(), width, height, stride);
     const BgraRows rows{nullptr, bgra.data(), {width, height}, stride};
     const std::size_t out = width * 4;
-    std::vector<std::uint8_t> clear_a(out * height), shaded_a(out * height);
-    std::vector<std::uint8_t> clear_b(out * height), shaded_b(out * height);
-    write_layers(image, {clear_a.data(), shaded_a.data(), out});
-    write_layers(rows, {clear_b.data(), shaded_b.data(), out});
-    EXPECT_EQ(clear_a, clear_b);
-    EXPECT_EQ(shaded_a, shaded_b);
+    std::vector<std::uint8_t> clear(out * height), shaded(out * height);
+    write_layers(image, {clear.data(), shaded.data(), out});
+    std::vector<std::uint8_t> from_rows(stride * height, 0xEE);
+    write_shaded(rows, from_rows.data());
+    for (int y = 0; y < height; ++y) {
+        const auto row = from_rows.begin() + static_cast<std::ptrdiff_t>(y * stride);
+        ASSERT_TRUE(std::equal(row, row + static_cast<std::ptrdiff_t>(out),
+                               shaded.begin() + static_cast<std::ptrdiff_t>(y * out)))
+            << "row " << y;
+        EXPECT_EQ(row[static_cast<std::ptrdiff_t>(out)], 0xEE) << "the row's padding is left alone";
+        ASSERT_TRUE(std::equal(clear.begin() + static_cast<std::ptrdiff_t>(y * out),
+                               clear.begin() + static_cast<std::ptrdiff_t>((y + 1) * out),
+                               bgra.begin() + static_cast<std::ptrdiff_t>(y * stride)))
+            << "the rows are the clear layer, row " << y;
+    }
     const Image dimmed = dim_capture(image); // the shading rule the layer must follow
     for (int x = 0; x < width; ++x) {
-        const std::uint8_t* p = &shaded_a[static_cast<std::size_t>(x) * 4];
+        const std::uint8_t* p = &shaded[static_cast<std::size_t>(x) * 4];
         ASSERT_EQ((Color{p[2], p[1], p[0], 255}), dimmed.pixel(x, 0)) << "at " << x;
     }
-    EXPECT_THROW(write_layers(BgraRows{nullptr, bgra.data(), {width, height}, out - 4},
-                              {clear_b.data(), shaded_b.data(), out}),
-                 ValueError);
+    EXPECT_THROW(
+        write_shaded(BgraRows{nullptr, bgra.data(), {width, height}, out - 4}, from_rows.data()),
+        ValueError);
 }
 
 } // namespace

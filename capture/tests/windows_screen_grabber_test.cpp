@@ -178,8 +178,13 @@ TEST_F(ScreenGrabberTest, TheGrabJobKeepsTheRealGrabsRowsAndFollowsAReplacedEntr
     EXPECT_TRUE(real.display.shares_pixels_with(real.shot));
     EXPECT_EQ(real.shot.pixel(left, top), GREEN);
     ASSERT_EQ(real.rows.size, real.shot.size());
-    const std::uint8_t* pixel = real.rows.pixels + top * real.rows.stride + left * 4;
+    const std::size_t at = top * real.rows.stride + left * 4;
+    const std::uint8_t* pixel = real.rows.pixels + at;
     EXPECT_EQ((Color{pixel[2], pixel[1], pixel[0], 255}), GREEN);
+    ASSERT_NE(real.rows.shaded, nullptr) << "the worker shades the rows for the overlay";
+    const std::uint8_t* shaded = real.rows.shaded + at;
+    const Color half{GREEN.r / 2, GREEN.g / 2, GREEN.b / 2, 255};
+    EXPECT_EQ((Color{shaded[2], shaded[1], shaded[0], 255}), half);
     {
         // While the rows are held, the next grab copies elsewhere and leaves them as they are.
         ColourWindow red(WINDOW, Color{200, 20, 20, 255});
@@ -187,7 +192,9 @@ TEST_F(ScreenGrabberTest, TheGrabJobKeepsTheRealGrabsRowsAndFollowsAReplacedEntr
         const GrabOutcome next = grabber.run_job(request);
         ASSERT_TRUE(std::holds_alternative<GrabResult>(next));
         EXPECT_NE(std::get<GrabResult>(next).rows.pixels, real.rows.pixels);
+        EXPECT_NE(std::get<GrabResult>(next).rows.shaded, real.rows.shaded);
         EXPECT_EQ((Color{pixel[2], pixel[1], pixel[0], 255}), GREEN);
+        EXPECT_EQ((Color{shaded[2], shaded[1], shaded[0], 255}), half);
     }
     grab_until(screen, [&](const Image& image) { return image.pixel(left, top) == GREEN; });
 
