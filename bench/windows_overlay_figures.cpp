@@ -8,7 +8,7 @@
 //                    shows the ring at the new edge
 // in rounds of the overlay's turns and the floor's. Prints scripts/bench's sample lines.
 //
-//   overlay_figures.exe [rounds [presents [repaints]]]   (default 3 rounds of 5 and 20)
+//   overlay_figures.exe [rounds [presents [repaints]]]   (default 3 rounds of 15 and 20)
 #include "bench/samples.h"
 #include "bench/windows_bare_overlay.h"
 #include "bench/windows_screen_pixel.h"
@@ -170,7 +170,8 @@ int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IONBF, 0);
     vantrel::enable_dpi_awareness();
     const int rounds = vantrel::bench::count_argument(argc, argv, 1, 3);
-    const int presents = vantrel::bench::count_argument(argc, argv, 2, 5);
+    // 45 shows a side: a p95 by nearest rank of 15 was the largest show alone.
+    const int presents = vantrel::bench::count_argument(argc, argv, 2, 15);
     const int repaints = vantrel::bench::count_argument(argc, argv, 3, 20, 2);
     try {
         vantrel::Figures figures;
