@@ -2,10 +2,10 @@
 // call, for the program's listeners (with the controller's decisions behind them and a
 // character binding, the costliest path) against a bare hook that only calls
 // CallNextHookEx. Each round injects the same keys and buttons with SendInput into a focused
-// window of this program, first through the listeners, then through the bare hooks. Prints
-// scripts/bench's sample lines.
+// window of this program, through the listeners and through the bare hooks, the two taking
+// turns at going first. Prints scripts/bench's sample lines.
 //
-//   windows_hook_ratio [rounds [taps]]      (default 3 rounds of 300 key and 300 button taps)
+//   windows_hook_ratio [rounds [taps]]      (default 4 rounds of 225 key and 225 button taps)
 #include "app/event_queue.h"
 #include "app/listener_decisions.h"
 #include "bench/samples.h"
@@ -158,35 +158,44 @@ int run(int rounds, int taps) {
     const std::vector<INPUT> keys = key_taps(taps);
     const std::vector<INPUT> buttons = button_taps(taps);
 
-    for (int r = 0; r < rounds; ++r) {
+    const auto listeners = [&] {
+        Calls key_calls, button_calls;
+        KeyboardListener keyboard(
+            [&](const KeyPress& key) { post(decide_press(flags(), cfg.load().get(), key)); });
+        MouseListener mouse([&](const ButtonEvent& button) {
+            post(decide_click(flags(), cfg.load().get(), button));
+        });
+        keyboard.time_calls([&](double ms) { key_calls.add(ms); });
+        mouse.time_calls([&](double ms) { button_calls.add(ms); });
+        keyboard.start();
+        mouse.start();
+        inject(keys);
+        inject(buttons);
+        keyboard.stop();
+        mouse.stop();
+        emit("keyboard_hook", "project", key_calls);
+        emit("mouse_hook", "project", button_calls);
+    };
+    const auto bare_hooks = [&] {
+        Calls key_calls, button_calls;
         {
-            Calls key_calls, button_calls;
-            KeyboardListener keyboard(
-                [&](const KeyPress& key) { post(decide_press(flags(), cfg.load().get(), key)); });
-            MouseListener mouse([&](const ButtonEvent& button) {
-                post(decide_click(flags(), cfg.load().get(), button));
-            });
-            keyboard.time_calls([&](double ms) { key_calls.add(ms); });
-            mouse.time_calls([&](double ms) { button_calls.add(ms); });
-            keyboard.start();
-            mouse.start();
+            const BareHook keyboard(WH_KEYBOARD_LL, key_calls);
+            const BareHook mouse(WH_MOUSE_LL, button_calls);
             inject(keys);
             inject(buttons);
-            keyboard.stop();
-            mouse.stop();
-            emit("keyboard_hook", "project", key_calls);
-            emit("mouse_hook", "project", button_calls);
         }
-        {
-            Calls key_calls, button_calls;
-            {
-                const BareHook keyboard(WH_KEYBOARD_LL, key_calls);
-                const BareHook mouse(WH_MOUSE_LL, button_calls);
-                inject(keys);
-                inject(buttons);
-            }
-            emit("keyboard_hook", "floor", key_calls);
-            emit("mouse_hook", "floor", button_calls);
+        emit("keyboard_hook", "floor", key_calls);
+        emit("mouse_hook", "floor", button_calls);
+    };
+    for (int r = 0; r < rounds; ++r) {
+        // Whichever side goes first in a round meets more slow calls: measured with each side
+        // first, 4-24% of the first side's key calls took over 30 us, 1-3% of the second's.
+        if (r % 2 == 0) {
+            listeners();
+            bare_hooks();
+        } else {
+            bare_hooks();
+            listeners();
         }
         while (events.try_take()) {
         }
@@ -198,8 +207,8 @@ int run(int rounds, int taps) {
 } // namespace vantrel
 
 int main(int argc, char** argv) {
-    const int rounds = vantrel::bench::count_argument(argc, argv, 1, 3);
-    const int taps = vantrel::bench::count_argument(argc, argv, 2, 300);
+    const int rounds = vantrel::bench::count_argument(argc, argv, 1, 4);
+    const int taps = vantrel::bench::count_argument(argc, argv, 2, 225);
     try {
         return vantrel::run(rounds, taps);
     } catch (const std::exception& error) {
