@@ -29,6 +29,19 @@ namespace {
 // CAPTUREBLT copy hides and shows the cursor, and bands would make it blink once per band.
 constexpr std::size_t BAND_BYTES = 512u << 10;
 
+// A kept buffer, ready to be written: `buffer` itself when this is its only holder and it
+// `fits`, else a new one from `make` (the old one stays with the rows of an earlier grab).
+template <class Buffer, class Fits, class Make>
+Buffer& writable(std::shared_ptr<Buffer>& buffer, Fits fits, Make make) {
+    if (!buffer || buffer.use_count() != 1 || !fits(*buffer)) {
+        buffer.reset();
+        buffer = std::make_shared<Buffer>(make());
+    }
+    // The last other holder's reads of the pixels are done before they are written again.
+    std::atomic_thread_fence(std::memory_order_acquire);
+    return *buffer;
+}
+
 // Copies `rect` of the screen into `dib`, which is (re)made when it is missing, of another
 // size, or still held elsewhere (by the rows of an earlier grab).
 void copy_screen(const ScreenBounds& rect, std::shared_ptr<DibSection>& dib) {
@@ -36,12 +49,9 @@ void copy_screen(const ScreenBounds& rect, std::shared_ptr<DibSection>& dib) {
         throw ValueError("the screen area to grab is empty (" + std::to_string(rect.width) + "x" +
                          std::to_string(rect.height) + ")");
     }
-    if (!dib || dib.use_count() != 1 || dib->width != rect.width || dib->height != rect.height) {
-        dib.reset();
-        dib = std::make_shared<DibSection>(make_dib_section(rect.width, rect.height));
-    }
-    // The last other holder's reads of the pixels are done before they are written again.
-    std::atomic_thread_fence(std::memory_order_acquire);
+    writable(
+        dib, [&](const DibSection& d) { return d.width == rect.width && d.height == rect.height; },
+        [&] { return make_dib_section(rect.width, rect.height); });
     const WindowDc screen = screen_dc();
     UniqueMemoryDc memory(CreateCompatibleDC(screen.get()));
     if (!memory) {
@@ -134,15 +144,12 @@ Image ScreenGrabber::grab_all(BgraRows* rows) const {
     if (rows) {
         BgraRows copied{nullptr, dib->bits, {dib->width, dib->height}, dib->stride()};
         const std::size_t bytes = copied.stride * static_cast<std::size_t>(dib->height);
-        std::shared_ptr<std::vector<std::uint8_t>>& shaded = buffers_->shaded;
-        if (!shaded || shaded.use_count() != 1 || shaded->size() != bytes) {
-            shaded.reset();
-            shaded = std::make_shared<std::vector<std::uint8_t>>(bytes);
-        }
-        std::atomic_thread_fence(std::memory_order_acquire); // as in copy_screen
-        write_shaded(copied, shaded->data());
-        copied.shaded = shaded->data();
-        copied.owner = std::make_shared<const HeldRows>(HeldRows{dib, shaded});
+        std::vector<std::uint8_t>& shaded = writable(
+            buffers_->shaded, [&](const std::vector<std::uint8_t>& v) { return v.size() == bytes; },
+            [&] { return std::vector<std::uint8_t>(bytes); });
+        write_shaded(copied, shaded.data());
+        copied.shaded = shaded.data();
+        copied.owner = std::make_shared<const HeldRows>(HeldRows{dib, buffers_->shaded});
         *rows = std::move(copied);
     }
     return image;
